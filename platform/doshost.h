@@ -1,0 +1,75 @@
+// The host behind the control-program calls.
+//
+// The Dos... entry points check their arguments, then ask the current host
+// and lay its answer out in the caller's records. The Linux host answers
+// from the machine; tests install a scripted host with exact answers.
+// Not for the program's own code, which calls only doscalls.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "doscalls.h"
+
+namespace dos {
+
+// Allocation data before it is fitted into FSALLOCATE: the entry point
+// doubles sectorsPerUnit (and halves the unit counts) until units fits
+// 32 bits, so that units x sectors x bytes stays right.
+struct FsAlloc {
+  uint32_t idFileSystem = 0;
+  uint64_t sectorsPerUnit = 0;
+  uint64_t units = 0;
+  uint64_t unitsAvail = 0;
+  uint32_t bytesPerSector = 0;
+};
+
+struct FsVolume {
+  uint32_t serial = 0;
+  std::string label; // trimmed to CCHMAXVOLLABEL by the entry point
+};
+
+struct FsAttach {
+  uint16_t type = 0;    // FSAT_...
+  std::string name;     // device name, "E:"
+  std::string fsdName;  // driver name, "EXT4"
+  std::string fsaData;  // attach data: a network drive's remote source
+  // When not empty, the record's bytes exactly as they are to be returned,
+  // instead of a record built from the fields above (tests of odd records).
+  std::string raw;
+};
+
+class Host {
+public:
+  virtual ~Host() = default;
+
+  // One QSV_ index's value, whole (64 bits).
+  virtual APIRET SysValue(ULONG index, uint64_t &value) = 0;
+  // One DEVINFO_ item's byte.
+  virtual APIRET DevConfig(ULONG item, uint8_t &value) = 0;
+
+  // Drives, 1 = A: ... 26 = Z:.
+  virtual APIRET DriveAlloc(ULONG drive, FsAlloc &out) = 0;
+  virtual APIRET DriveVolume(ULONG drive, FsVolume &out) = 0;
+  virtual APIRET DriveAttach(ULONG drive, FsAttach &out) = 0;
+
+  // Files, read-only. The path is as the caller wrote it ("C:\OS2KRNL").
+  virtual APIRET FileOpen(const std::string &path, ULONG openFlags, ULONG openMode,
+                          HFILE &handle) = 0;
+  virtual APIRET FileRead(HFILE handle, void *buf, ULONG cb, ULONG &actual) = 0;
+  virtual APIRET FileSeek(HFILE handle, int64_t distance, ULONG method, uint64_t &newPos) = 0;
+  virtual APIRET FileClose(HFILE handle) = 0;
+};
+
+// The host that answers now: the one installed with SetHost, else the
+// Linux host of this machine.
+Host &CurrentHost();
+
+// Installs a host (nullptr goes back to the Linux host) and returns the
+// one installed before.
+Host *SetHost(Host *host);
+
+// The Linux host of this machine, created on first use.
+Host &LinuxHost();
+
+} // namespace dos
