@@ -1,0 +1,60 @@
+// The Local drives page: one row per local drive in drive-letter order,
+// then the totals row.
+//
+// The grid has 16 rows; row r holds the cells 3100 + r (drive), 3200 + r
+// (label), 3300 + r (driver), 3400 + r (total KB), 3500 + r (available
+// KB), 3600 + r (sectors per unit) and 3700 + r (bytes per sector). Rows
+// beyond 16 have no cells, so what is set there is not shown.
+#include <cstdio>
+
+#include "pages/drives.h"
+#include "pages/pages.h"
+
+void FillPage3(HWND hwnd)
+{
+  CHAR String[256];
+  USHORT DrvIndex = 1;
+  USHORT t;
+  double TotalDisk = 0.0;
+  double TotalDiskFree = 0.0;
+  int n;
+
+  GetDiskInfo();
+
+  for (n = 3; n <= 26; n++) {
+    const DRIVE *pDrv = &Drv[n - 1];
+
+    if (SameText(pDrv->Drv, "N/A", 3))
+      continue;
+    if (!SameText(pDrv->FS_iType, "LOCAL", 5))
+      continue;
+
+    TotalDisk += DriveTotal(pDrv);
+    TotalDiskFree += DriveAvail(pDrv);
+
+    sprintf(String, "%s", pDrv->Drv);
+    WinSetDlgItemText(hwnd, 3100 + DrvIndex, String);
+    sprintf(String, "%s", pDrv->VolumeLabel);
+    WinSetDlgItemText(hwnd, 3200 + DrvIndex, String);
+    sprintf(String, "%s", pDrv->FS_FSDName);
+    WinSetDlgItemText(hwnd, 3300 + DrvIndex, String);
+    sprintf(String, "%8.0lf", DriveTotal(pDrv) / 1024.0);
+    WinSetDlgItemText(hwnd, 3400 + DrvIndex, String);
+    sprintf(String, "%8.0lf", DriveAvail(pDrv) / 1024.0);
+    WinSetDlgItemText(hwnd, 3500 + DrvIndex, String);
+    sprintf(String, "%2u", (USHORT)pDrv->SectorNum);
+    WinSetDlgItemText(hwnd, 3600 + DrvIndex, String);
+    sprintf(String, "%4u", (USHORT)pDrv->BytesPerSector);
+    WinSetDlgItemText(hwnd, 3700 + DrvIndex, String);
+    DrvIndex++;
+  }
+
+  // The totals row of every local drive, once, one empty row below the
+  // last drive row.
+  t = DrvIndex + 1;
+  WinSetDlgItemText(hwnd, 3200 + t, "Total:");
+  sprintf(String, "%9.0lf", TotalDisk / 1024.0);
+  WinSetDlgItemText(hwnd, 3400 + t, String);
+  sprintf(String, "%9.0lf", TotalDiskFree / 1024.0);
+  WinSetDlgItemText(hwnd, 3500 + t, String);
+}

@@ -1,0 +1,39 @@
+// The Remote drives page: one row per remote drive in drive-letter order.
+//
+// The grid has 16 rows; row r holds the cells 4100 + r (drive), 4200 + r
+// (label), 4300 + r (driver), 4600 + r (remote name), 4400 + r (total KB)
+// and 4500 + r (available KB).
+#include <cstdio>
+
+#include "pages/drives.h"
+#include "pages/pages.h"
+
+void FillPage4(HWND hwnd)
+{
+  CHAR String[256];
+  USHORT DrvIndex = 1;
+  int n;
+
+  GetDiskInfo();
+
+  for (n = 3; n <= 26; n++) {
+    const DRIVE *pDrv = &Drv[n - 1];
+
+    if (SameText(pDrv->Drv, "N/A", 3) || !SameText(pDrv->FS_iType, "REMOTE", 6))
+      continue;
+
+    sprintf(String, "%s", pDrv->Drv);
+    WinSetDlgItemText(hwnd, 4100 + DrvIndex, String);
+    sprintf(String, "%s", pDrv->VolumeLabel);
+    WinSetDlgItemText(hwnd, 4200 + DrvIndex, String);
+    sprintf(String, "%s", pDrv->FS_FSDName);
+    WinSetDlgItemText(hwnd, 4300 + DrvIndex, String);
+    sprintf(String, "%s ", pDrv->FS_FSAData);
+    WinSetDlgItemText(hwnd, 4600 + DrvIndex, String);
+    sprintf(String, "%8.0lf", DriveTotal(pDrv) / 1024.0);
+    WinSetDlgItemText(hwnd, 4400 + DrvIndex, String);
+    sprintf(String, "%8.0lf", DriveAvail(pDrv) / 1024.0);
+    WinSetDlgItemText(hwnd, 4500 + DrvIndex, String);
+    DrvIndex++;
+  }
+}
