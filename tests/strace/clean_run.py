@@ -1,0 +1,255 @@
+#!/usr/bin/env python3
+"""Runs the program under `strace -f` on a private Xvfb display, from start-up
+to a Cancel (Esc on the first page), and checks what it did to the system.
+
+    clean_run.py PROGRAM
+
+The program passes when, over all its processes and threads:
+  - no path is opened for writing (O_WRONLY, O_RDWR, O_CREAT, O_TRUNC,
+    O_APPEND; creat) except the character devices a GUI process may
+    legitimately write: /dev/null, /dev/tty*, /dev/pts/N, /dev/dri/*;
+  - no file name is created, linked, renamed or removed (mkdir, mknod,
+    link, symlink, rename, unlink, rmdir, truncate);
+  - no other program is executed (no execve after the one that starts it);
+    a fork without exec, e.g. a short-lived helper, is fine;
+  - the only sockets are AF_UNIX ones, connected to the display's socket
+    /tmp/.X11-unix/XN (abstract @/tmp/.X11-unix/XN or the file); no bind,
+    no listen, no other address family (no AF_INET, AF_INET6, AF_NETLINK);
+  - it exits with status 0 within EXIT_BOUND seconds of the Cancel.
+memfd_create is allowed: it names no file (the X shared-memory extension
+passes such descriptors to the server). So is Qt's mkdir of the runtime
+directory $XDG_RUNTIME_DIR when it fails with EEXIST: a session always has
+that directory, and the failing call creates nothing. Attempts count even when they fail:
+a write that failed here would succeed on another machine.
+
+Every offending strace line is printed. Exit status 0 = pass, 1 = fail,
+77 = skipped (strace, Xvfb or xdotool missing, or the program not built).
+"""
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+MAP_BOUND = 60  # seconds from start to a mapped window (strace is slow)
+EXIT_BOUND = 20  # seconds from the Cancel to the program's exit
+
+TRACED = ",".join([
+    "open", "openat", "openat2", "creat",
+    "mkdir", "mkdirat", "mknod", "mknodat",
+    "link", "linkat", "symlink", "symlinkat",
+    "rename", "renameat", "renameat2", "unlink", "unlinkat", "rmdir",
+    "truncate",
+    "execve", "execveat",
+    "socket", "connect", "bind", "listen",
+    "memfd_create",
+])
+
+WRITE_FLAGS = re.compile(r"\bO_(WRONLY|RDWR|CREAT|TRUNC|APPEND)\b")
+WRITABLE_DEVICES = re.compile(r"^/dev/(null|tty\d*|pts/\d+|dri/[A-Za-z0-9_-]+)$")
+CREATING_CALLS = {
+    "creat", "mkdir", "mkdirat", "mknod", "mknodat", "link", "linkat",
+    "symlink", "symlinkat", "rename", "renameat", "renameat2", "unlink",
+    "unlinkat", "rmdir", "truncate",
+}
+
+# 1234  openat(AT_FDCWD, "/etc/fonts/fonts.conf", O_RDONLY|O_CLOEXEC) = 3
+CALL = re.compile(r"^(?P<pid>\d+)\s+(?P<name>\w+)\((?P<args>.*)$")
+UNFINISHED = re.compile(r"^(?P<pid>\d+)\s+(?P<head>.*) <unfinished \.\.\.>$")
+RESUMED = re.compile(r"^(?P<pid>\d+)\s+<\.\.\. \w+ resumed>(?P<tail>.*)$")
+FIRST_STRING = re.compile(r'"((?:[^"\\]|\\.)*)"')
+
+
+def skip(why):
+    print("SKIP: " + why)
+    sys.exit(SKIP)
+
+
+def join_lines(text):
+    """Whole calls, one per entry: the halves of a call that another thread
+    interrupted (<unfinished ...> / <... resumed>) are put back together."""
+    pending = {}
+    calls = []
+    for line in text.splitlines():
+        m = UNFINISHED.match(line)
+        if m:
+            pending[m.group("pid")] = m.group("pid") + " " + m.group("head")
+            continue
+        m = RESUMED.match(line)
+        if m:
+            head = pending.pop(m.group("pid"), m.group("pid") + " ?(")
+            calls.append(head + m.group("tail"))
+            continue
+        calls.append(line)
+    calls.extend(pending.values())  # calls a process never came back from
+    return calls
+
+
+def display_socket(display):
+    return re.compile(r'sun_path=@?"/tmp/\.X11-unix/X%d"' % display)
+
+
+def check(calls, display, runtime):
+    """The offending calls, each with why."""
+    bad = []
+    x_socket = display_socket(display)
+    execs = 0
+    for line in calls:
+        m = CALL.match(line)
+        if not m:
+            continue
+        name, args = m.group("name"), m.group("args")
+        path_m = FIRST_STRING.search(args)
+        path = path_m.group(1) if path_m else ""
+        if name in ("open", "openat", "openat2"):
+            flags = args[path_m.end():] if path_m else args
+            if WRITE_FLAGS.search(flags) and not WRITABLE_DEVICES.match(path):
+                bad.append(("opened for writing", line))
+        elif name in ("mkdir", "mkdirat") and path == runtime and "= -1 EEXIST" in line:
+            pass
+        elif name in CREATING_CALLS:
+            bad.append(("creates or removes a file name", line))
+        elif name in ("execve", "execveat"):
+            execs += 1
+            if execs > 1:
+                bad.append(("executes another program", line))
+        elif name == "socket":
+            if not re.match(r"\s*AF_(UNIX|LOCAL)\b", args):
+                bad.append(("socket other than AF_UNIX", line))
+        elif name == "connect":
+            if not x_socket.search(args):
+                bad.append(("connects elsewhere than the display", line))
+        elif name in ("bind", "listen"):
+            bad.append(("binds or listens", line))
+    return bad
+
+
+def start_xvfb(workdir):
+    """A private Xvfb on a free display, no TCP. Returns (process, N)."""
+    rd, wr = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(wr), "-nolisten", "tcp", "-screen", "0",
+         "1280x1024x24"],
+        pass_fds=(wr,), stdout=subprocess.DEVNULL,
+        stderr=open(os.path.join(workdir, "xvfb.log"), "w"))
+    os.close(wr)
+    number = b""
+    deadline = time.time() + 20
+    while time.time() < deadline and not number.endswith(b"\n"):
+        chunk = os.read(rd, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(rd)
+    if not number.strip().isdigit():
+        xvfb.kill()
+        skip("Xvfb did not start")
+    return xvfb, int(number)
+
+
+def visible_window(env):
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "."],
+                         env=env, capture_output=True, text=True)
+    ids = out.stdout.split()
+    return ids[0] if ids else None
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    program = os.path.abspath(sys.argv[1])
+    for tool in ("strace", "Xvfb", "xdotool"):
+        if shutil.which(tool) is None:
+            skip(tool + " is not installed")
+    if not os.access(program, os.X_OK):
+        skip(program + " is not built")
+
+    work = tempfile.mkdtemp(prefix="tolvane-strace-")
+    home = os.path.join(work, "home")
+    runtime = os.path.join(work, "runtime")
+    os.mkdir(home)
+    os.mkdir(runtime, 0o700)
+    trace = os.path.join(work, "trace.txt")
+    xvfb, display = start_xvfb(work)
+
+    # What a login session on a plain desktop gives a program: a display,
+    # a home and a runtime directory of its own, no session bus.
+    env = {
+        "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+        "DISPLAY": ":%d" % display,
+        "HOME": home,
+        "XDG_RUNTIME_DIR": runtime,
+        "QT_QPA_PLATFORM": "xcb",
+        "LANG": "C.UTF-8",
+    }
+    # LeakSanitizer cannot stop the world under ptrace; the other checks of
+    # a sanitizer build keep working.
+    for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
+        if name in os.environ:
+            env[name] = os.environ[name]
+    env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+
+    failures = []
+    prog = subprocess.Popen(
+        ["strace", "-f", "-s", "4096", "-o", trace, "-e", "trace=" + TRACED, program],
+        env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    try:
+        window = None
+        deadline = time.time() + MAP_BOUND
+        while window is None and time.time() < deadline and prog.poll() is None:
+            time.sleep(0.5)
+            window = visible_window(env)
+        if window is None:
+            failures.append("no window was mapped within %d s" % MAP_BOUND)
+            prog.kill()
+        else:
+            time.sleep(1.0)  # let the first paint settle
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env,
+                           capture_output=True, timeout=10)
+            subprocess.run(["xdotool", "key", "--clearmodifiers", "Escape"], env=env,
+                           capture_output=True, timeout=10)
+        try:
+            output, _ = prog.communicate(timeout=EXIT_BOUND)
+        except subprocess.TimeoutExpired:
+            failures.append("the program did not end within %d s of the Cancel" % EXIT_BOUND)
+            os.kill(prog.pid, signal.SIGKILL)
+            output, _ = prog.communicate()
+        if window is not None and prog.returncode != 0 and not failures:
+            failures.append("the program exited with status %d" % prog.returncode)
+    finally:
+        xvfb.terminate()
+        try:
+            xvfb.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            xvfb.kill()
+
+    with open(trace, errors="replace") as f:
+        calls = join_lines(f.read())
+    bad = check(calls, display, runtime)
+    for why, line in bad:
+        failures.append("%s: %s" % (why, line))
+    for d in (home, runtime):
+        left = sorted(os.listdir(d))
+        if left:
+            failures.append("%s is no longer empty: %s" % (d, " ".join(left)))
+
+    print("%d traced calls, display :%d, trace kept in %s" % (len(calls), display, trace))
+    if output:
+        sys.stdout.write(output.decode(errors="replace")[-4000:])
+    if failures:
+        print("FAIL")
+        for f in failures:
+            print("  " + f)
+        return 1
+    print("PASS: wrote nothing, created nothing, ran nothing, spoke only to :%d" % display)
+    shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
