@@ -60,6 +60,9 @@ extern SYS Sys;
 extern MEM Mem;
 extern DRIVE Drv[26]; // index n - 1 for drive number n (1 = A:)
 
+// The 4-byte buffer that receives the 32-bit DosQuerySysInfo values.
+extern ULONG Buf;
+
 void GetSysInfo(void);
 void GetProcInfo(void);
 void GetDiskInfo(void);
