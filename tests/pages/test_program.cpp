@@ -1,0 +1,475 @@
+// The program as a whole: its real entry runs with a scripted control-
+// program host whose queries double as a hook into start-up, and actions
+// scheduled on the running message loop press buttons and keys as a user
+// would.
+//
+// Each test runs the program once; ctest starts every test in its own
+// process.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "info/info.h"
+#include "pages/pages.h"
+#include "platform/pmint.h"
+#include "platform/qt/pmwidgets.h"
+#include "pm_session.h"
+#include "scripted_host.h"
+#include "resources/resid.h"
+#include "shell/shell.h"
+
+int TolvaneMain(void);
+
+namespace {
+
+const char kTitle[] = "Tolvane V. 1.00     -     (C) 2026 Tolvane developers";
+
+// A scripted host that reports each query before answering it.
+class HookHost : public ScriptedHost {
+public:
+  std::function<void()> onQuery;
+  APIRET SysValue(ULONG index, uint64_t &value) override
+  {
+    if (onQuery)
+      onQuery();
+    return ScriptedHost::SysValue(index, value);
+  }
+  APIRET DriveAlloc(ULONG drive, dos::FsAlloc &out) override
+  {
+    if (onQuery)
+      onQuery();
+    return ScriptedHost::DriveAlloc(drive, out);
+  }
+};
+
+HWND FindKind(PMKIND kind)
+{
+  for (PMWND *pw : PmAllWindows())
+    if (pw->kind == kind && !pw->fDestroying)
+      return pw->hwnd;
+  return NULLHANDLE;
+}
+
+std::vector<HWND> AllOfKind(PMKIND kind)
+{
+  std::vector<HWND> v;
+  for (PMWND *pw : PmAllWindows())
+    if (pw->kind == kind && !pw->fDestroying)
+      v.push_back(pw->hwnd);
+  return v;
+}
+
+QWidget *Widget(HWND hwnd)
+{
+  PMWND *pw = PmFind(hwnd);
+  return pw ? pw->w : nullptr;
+}
+
+HWND Frame() { return FindKind(PMK_FRAME); }
+HWND Client() { return WinWindowFromID(Frame(), FID_CLIENT); }
+HWND Notebook() { return WinWindowFromID(Client(), NOTEBOOK_ID); }
+
+// The page dialog of page iPage (0 to 3), by its template's first field.
+HWND PageDialog(int iPage)
+{
+  static const ULONG firstOwn[4] = {1006, 2002, 3101, 4101};
+  for (HWND h : AllOfKind(PMK_DIALOG))
+    if (WinWindowFromID(h, firstOwn[iPage]))
+      return h;
+  return NULLHANDLE;
+}
+
+// The dialog the notebook shows now.
+HWND TopPage()
+{
+  for (int i = 0; i < 4; i++) {
+    HWND h = PageDialog(i);
+    if (h && WinIsWindowVisible(h))
+      return h;
+  }
+  return NULLHANDLE;
+}
+
+SWP Pos(HWND hwnd)
+{
+  SWP swp = {};
+  WinQueryWindowPos(hwnd, &swp);
+  return swp;
+}
+
+// Runs the program with the host; `action` runs once the message loop
+// is running. A watchdog ends a loop that does not end by itself.
+struct ProgramRun {
+  HookHost host;
+  std::function<void()> onQuery;
+  std::function<void()> action;
+  bool watchdogFired = false;
+  int rc = -1;
+
+  void Go(int watchdogMs = 8000)
+  {
+    QUIT = FALSE;
+    bool scheduled = false;
+    host.SetSysValue(QSV_BOOT_DRIVE, 3);
+    host.AddLocalDrive(3, "SYSTEM", "EXT4", 8, 512, 1000, 500);
+    host.onQuery = [&] {
+      if (onQuery)
+        onQuery();
+      if (!scheduled) { // the window layer is up: the first page is loading
+        scheduled = true;
+        QTimer::singleShot(0, [this] {
+          if (action)
+            action();
+        });
+        QTimer::singleShot(watchdogMs, [this] {
+          watchdogFired = true;
+          WinPostMsg(Frame(), WM_QUIT, MPVOID, MPVOID);
+        });
+      }
+    };
+    ScopedHost use(host);
+    rc = TolvaneMain();
+    host.onQuery = nullptr;
+  }
+};
+
+TEST(Program, FrameAtLowerLeftWithTitleAndIcon)
+{
+  ProgramRun run;
+  SWP swp = {};
+  std::string title;
+  QList<QSize> iconSizes;
+  run.action = [&] {
+    HWND frame = Frame();
+    swp = Pos(frame);
+    CHAR buf[200] = "";
+    WinQueryWindowText(frame, sizeof buf, buf);
+    title = buf;
+    iconSizes = Widget(frame)->windowIcon().availableSizes();
+    WinPostMsg(PageDialog(0), WM_COMMAND, MPFROMSHORT(DID_CANCEL),
+               MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+  };
+  run.Go();
+  EXPECT_EQ(run.rc, 0);
+  EXPECT_FALSE(run.watchdogFired);
+  EXPECT_EQ(swp.x, 0);
+  EXPECT_EQ(swp.y, 0);
+  EXPECT_EQ(swp.cx, 570);
+  EXPECT_EQ(swp.cy, 479);
+  EXPECT_EQ(title, kTitle);
+  EXPECT_TRUE(iconSizes.contains(QSize(64, 64)));
+}
+
+// Every page is filled before the frame is ever shown.
+TEST(Program, ShownOnlyAfterAllPagesLoaded)
+{
+  ProgramRun run;
+  int queries = 0, shownDuringQuery = 0;
+  int drivesQueriesOfPage4 = 0;
+  bool shownAfter = false;
+  run.onQuery = [&] {
+    queries++;
+    for (HWND f : AllOfKind(PMK_FRAME))
+      if (WinIsWindowVisible(f))
+        shownDuringQuery++;
+    if (AllOfKind(PMK_DIALOG).size() == 4) // the last page is loading
+      drivesQueriesOfPage4++;
+  };
+  run.action = [&] {
+    shownAfter = WinIsWindowVisible(Frame());
+    WinPostMsg(PageDialog(0), WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID);
+  };
+  run.Go();
+  EXPECT_GT(queries, 24 * 2);      // both drives pages walked C: to Z:
+  EXPECT_GE(drivesQueriesOfPage4, 24); // the last page's queries were watched too
+  EXPECT_EQ(shownDuringQuery, 0);
+  EXPECT_TRUE(shownAfter);
+}
+
+void ExpectNotebookFillsClient(const char *when)
+{
+  SCOPED_TRACE(when);
+  SWP client = Pos(Client());
+  SWP nb = Pos(Notebook());
+  EXPECT_EQ(nb.x, 0);
+  EXPECT_EQ(nb.y, 0);
+  EXPECT_EQ(nb.cx, client.cx);
+  EXPECT_EQ(nb.cy, client.cy);
+  EXPECT_GT(client.cx, 0);
+  EXPECT_GT(client.cy, 0);
+}
+
+TEST(Program, NotebookFillsClientAfterResizeAndMaximise)
+{
+  ProgramRun run;
+  LONG cxDefault = 0, cxBigger = 0, cxMax = 0;
+  run.action = [&] {
+    ExpectNotebookFillsClient("at start");
+    cxDefault = Pos(Client()).cx;
+    WinSetWindowPos(Frame(), NULLHANDLE, 0, 0, 700, 540, SWP_SIZE);
+    QApplication::processEvents();
+    ExpectNotebookFillsClient("resized");
+    cxBigger = Pos(Client()).cx;
+    WinSetWindowPos(Frame(), NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE);
+    QApplication::processEvents();
+    ExpectNotebookFillsClient("maximised");
+    cxMax = Pos(Client()).cx;
+    WinPostMsg(PageDialog(0), WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID);
+  };
+  run.Go();
+  EXPECT_GT(cxBigger, cxDefault);
+  EXPECT_GE(cxMax, cxBigger);
+}
+
+// Tab size from the notebook's own font, measured here independently.
+TEST(Program, TabDimensionsFromTheFont)
+{
+  ProgramRun run;
+  LONG cxTab = 0, cyTab = 0;
+  QFont font;
+  run.action = [&] {
+    PMWND *pw = PmFind(Notebook());
+    cxTab = pw->cxTab;
+    cyTab = pw->cyTab;
+    font = pw->w->font();
+    WinPostMsg(PageDialog(0), WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID);
+  };
+  run.Go();
+  QFontMetrics fm(font);
+  int widest = 0;
+  for (const char *t : {"~System", "~Memory", "~Local", "~Remote"})
+    widest = std::max(widest, fm.horizontalAdvance(QString::fromLatin1(t)));
+  EXPECT_EQ(cxTab, widest + 10);
+  EXPECT_EQ(cyTab, fm.height() + 6);
+}
+
+TEST(Program, StatusLinesAndTabTexts)
+{
+  ProgramRun run;
+  std::vector<std::string> status, tabs;
+  std::vector<HWND> pageWindows;
+  run.action = [&] {
+    for (const PMPAGE &pg : PmFind(Notebook())->pages) {
+      status.push_back(pg.status);
+      tabs.push_back(pg.tab);
+      pageWindows.push_back(pg.hwndPage);
+    }
+    WinPostMsg(PageDialog(0), WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID);
+  };
+  run.Go();
+  EXPECT_EQ(status, (std::vector<std::string>{"System", "Memory & Process ", "Local drives",
+                                               "Remote drives"}));
+  EXPECT_EQ(tabs, (std::vector<std::string>{"~System", "~Memory", "~Local", "~Remote"}));
+  ASSERT_EQ(pageWindows.size(), 4u);
+  for (HWND h : pageWindows)
+    EXPECT_NE(h, NULLHANDLE);
+}
+
+// Clicking a tab, or typing its mnemonic, turns to that page.
+TEST(Program, TurnPagesByClickAndMnemonic)
+{
+  ProgramRun run;
+  std::vector<int> shown;
+  auto record = [&] {
+    QApplication::processEvents();
+    HWND top = TopPage();
+    int which = -1;
+    for (int i = 0; i < 4; i++)
+      if (top && top == PageDialog(i))
+        which = i;
+    shown.push_back(which);
+  };
+  run.action = [&] {
+    record(); // System first
+    PMWND *pw = PmFind(Notebook());
+    PMNBGEOM g = PmNotebookGeometry(pw, pw->w->size(), pw->w->font());
+    ASSERT_EQ(g.rcTabs.size(), 4u);
+    for (int i : {2, 1, 3, 0}) {
+      QTest::mouseClick(pw->w, Qt::LeftButton, Qt::NoModifier, g.rcTabs[i].center());
+      record();
+    }
+    for (char c : {'r', 'l', 'm', 's'}) {
+      pw->w->setFocus();
+      QTest::keyClick(pw->w, c, Qt::AltModifier);
+      record();
+    }
+    WinPostMsg(PageDialog(0), WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID);
+  };
+  run.Go();
+  EXPECT_EQ(shown, (std::vector<int>{0, 2, 1, 3, 0, 3, 2, 1, 0}));
+}
+
+// What a message box showed before it was closed.
+struct BoxSeen {
+  bool seen = false;
+  std::string title;
+  std::string text;
+  std::vector<std::string> buttons;
+};
+
+// Closes the next modal box with its only button and tells what it showed.
+void CloseNextBox(BoxSeen *seen)
+{
+  QTimer::singleShot(50, [seen] {
+    QWidget *box = QApplication::activeModalWidget();
+    if (!box) {
+      CloseNextBox(seen); // not up yet
+      return;
+    }
+    seen->seen = true;
+    seen->title = box->windowTitle().toStdString();
+    for (QLabel *l : box->findChildren<QLabel *>())
+      if (l->text().size() > (qsizetype)seen->text.size())
+        seen->text = l->text().toStdString();
+    QAbstractButton *only = nullptr;
+    for (QAbstractButton *b : box->findChildren<QAbstractButton *>()) {
+      if (!b->isVisible())
+        continue;
+      seen->buttons.push_back(b->text().remove('&').toStdString());
+      only = b;
+    }
+    if (only)
+      only->click();
+    else
+      box->close();
+  });
+}
+
+TEST(Program, HelpOnEachPage)
+{
+  ProgramRun run;
+  BoxSeen seen[4];
+  bool visibleAfter[4] = {};
+  std::string before[4], after[4];
+  static const ULONG probe[4] = {1005, 2004, 3101, 3100};
+  run.action = [&] {
+    for (int i = 0; i < 4; i++) {
+      HWND dlg = PageDialog(i);
+      before[i] = ItemText(dlg, probe[i]);
+      WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(PmFind(Notebook())->pages[i].ulId),
+                 MPVOID);
+      CloseNextBox(&seen[i]);
+      MRESULT mr = WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(IDB_HELP),
+                              MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+      EXPECT_EQ(LONGFROMMR(mr), 0u);
+      QApplication::processEvents();
+      visibleAfter[i] = WinIsWindowVisible(dlg);
+      after[i] = ItemText(dlg, probe[i]);
+      EXPECT_FALSE(QUIT);
+    }
+    WinPostMsg(PageDialog(0), WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID);
+  };
+  run.Go(20000);
+  for (int i = 0; i < 4; i++) {
+    SCOPED_TRACE("page " + std::to_string(i + 1));
+    EXPECT_TRUE(seen[i].seen);
+    EXPECT_EQ(seen[i].title, "Tolva Information");
+    // the box may lay out trailing line feeds differently; the words count
+    std::string want = InfoText[i + 1];
+    while (!want.empty() && want.back() == '\n')
+      want.pop_back();
+    std::string got = seen[i].text;
+    while (!got.empty() && got.back() == '\n')
+      got.pop_back();
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(seen[i].buttons, std::vector<std::string>{"Cancel"});
+    EXPECT_TRUE(visibleAfter[i]);
+    EXPECT_EQ(after[i], before[i]);
+  }
+}
+
+// Cancel, Esc and Enter (on the default button) end the program right
+// after the command was handled, on any page.
+enum How { CLICK, ESC, ENTER };
+struct EndCase {
+  How how;
+  int page;
+};
+class Ending : public ::testing::TestWithParam<EndCase> {};
+std::string EndCaseName(const ::testing::TestParamInfo<EndCase> &info)
+{
+  static const char *how[] = {"Click", "Esc", "Enter"};
+  return std::string(how[info.param.how]) + "OnPage" + std::to_string(info.param.page + 1);
+}
+
+TEST_P(Ending, EndsTheProgram)
+{
+  const EndCase ec = GetParam();
+  ProgramRun run;
+  run.action = [&] {
+    WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(PmFind(Notebook())->pages[ec.page].ulId),
+               MPVOID);
+    QApplication::processEvents();
+    HWND dlg = PageDialog(ec.page);
+    QWidget *cancel = Widget(WinWindowFromID(dlg, DID_CANCEL));
+    ASSERT_NE(cancel, nullptr);
+    switch (ec.how) {
+    case CLICK:
+      QTest::mouseClick(cancel, Qt::LeftButton);
+      break;
+    case ESC: {
+      QWidget *help = Widget(WinWindowFromID(dlg, IDB_HELP));
+      help->setFocus();
+      QTest::keyClick(help, Qt::Key_Escape);
+      break;
+    }
+    case ENTER:
+      cancel->setFocus();
+      QTest::keyClick(cancel, Qt::Key_Return);
+      break;
+    }
+  };
+  run.Go();
+  EXPECT_EQ(run.rc, 0);
+  EXPECT_TRUE(QUIT);
+  EXPECT_FALSE(run.watchdogFired);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, Ending,
+    ::testing::Values(EndCase{CLICK, 0}, EndCase{CLICK, 3}, EndCase{ESC, 0}, EndCase{ESC, 2},
+                      EndCase{ENTER, 0}, EndCase{ENTER, 1}),
+    EndCaseName);
+
+TEST(Program, CloseFromWindowMenuEndsWithQuitUnset)
+{
+  ProgramRun run;
+  run.action = [&] {
+    WinPostMsg(Frame(), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  };
+  run.Go();
+  EXPECT_EQ(run.rc, 0);
+  EXPECT_FALSE(QUIT);
+  EXPECT_FALSE(run.watchdogFired);
+}
+
+// A command that is neither Cancel nor Help is swallowed.
+TEST(Program, UnknownCommandSwallowed)
+{
+  ProgramRun run;
+  bool visible = false;
+  ULONG result = 1;
+  run.action = [&] {
+    HWND dlg = PageDialog(0);
+    result = LONGFROMMR(WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(1234), MPVOID));
+    QApplication::processEvents();
+    visible = WinIsWindowVisible(dlg) && WinIsWindowVisible(Frame());
+    EXPECT_FALSE(QUIT);
+    WinPostMsg(Frame(), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPVOID);
+  };
+  run.Go();
+  EXPECT_EQ(result, 0u);
+  EXPECT_TRUE(visible);
+  EXPECT_FALSE(QUIT);
+}
+
+} // namespace
