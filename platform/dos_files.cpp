@@ -1,0 +1,335 @@
+// The Linux host's files: "X:\DIR\NAME" on a drive's mount point, matched
+// without regard to case, read-only; and the boot drive's two virtual
+// files.
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "dos_linux_parts.h"
+
+namespace dos::lx {
+
+namespace {
+
+const size_t kMaxOpenFiles = 64;
+
+// Opens rel beneath dirfd without leaving dirfd's file system: no
+// climbing out through ".." or symlinks, no crossing into another mount
+// (each mounted file system is a drive of its own).
+int OpenBeneath(int dirfd, const std::string &rel, int flags) {
+  open_how how{};
+  how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_XDEV | RESOLVE_NO_MAGICLINKS;
+  const char *p = rel.empty() ? "." : rel.c_str();
+  long fd;
+  do {
+    fd = syscall(SYS_openat2, dirfd, p, &how, sizeof how);
+  } while (fd < 0 && (errno == EINTR || errno == EAGAIN));
+  if (fd < 0 && errno == ENOSYS) // kernels before 5.6
+    fd = openat(dirfd, p, flags | O_CLOEXEC);
+  return static_cast<int>(fd);
+}
+
+// The entry of directory dirfd named like want: the exact name if there
+// is one, else the first whose name differs from it in case only.
+bool MatchEntry(int dirfd, const std::string &want, std::string &found) {
+  int dup = fcntl(dirfd, F_DUPFD_CLOEXEC, 0);
+  if (dup < 0)
+    return false;
+  DIR *d = fdopendir(dup);
+  if (!d) {
+    close(dup);
+    return false;
+  }
+  bool have = false;
+  errno = 0;
+  while (dirent *e = readdir(d)) {
+    if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
+      continue;
+    if (strcmp(e->d_name, want.c_str()) == 0) {
+      found = e->d_name;
+      have = true;
+      break;
+    }
+    if (!have && strcasecmp(e->d_name, want.c_str()) == 0) {
+      found = e->d_name;
+      have = true;
+    }
+  }
+  closedir(d);
+  if (!have)
+    errno = ENOENT;
+  return have;
+}
+
+bool EqualNoCase(const std::vector<std::string> &parts, std::initializer_list<const char *> want) {
+  if (parts.size() != want.size())
+    return false;
+  size_t i = 0;
+  for (const char *w : want)
+    if (strcasecmp(parts[i++].c_str(), w) != 0)
+      return false;
+  return true;
+}
+
+// The value of KEY in an os-release text: lines KEY=value, the value
+// optionally in double or single quotes.
+//   VERSION_ID="12"
+bool OsReleaseValue(const std::string &text, const char *key, std::string &value) {
+  size_t kl = strlen(key);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos)
+      end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (line.size() > kl && line.compare(0, kl, key) == 0 && line[kl] == '=') {
+      std::string v = line.substr(kl + 1);
+      if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0])
+        v = v.substr(1, v.size() - 2);
+      value = v;
+      return true;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
+bool BuildKernelFile(const LinuxRoots &roots, std::string &out) {
+  std::string release;
+  if (!ReadFirstLine(roots.proc + "/sys/kernel/osrelease", release) || release.empty())
+    return false;
+  out = "Internal revision";
+  out += ' ';
+  out += release;
+  out += '\0';
+  return true;
+}
+
+bool BuildSysLevelFile(const LinuxRoots &roots, std::string &out) {
+  std::string version;
+  if (!ReadFirstLine(roots.etc + "/debian_version", version) || version.empty()) {
+    std::string text;
+    if (!ReadSmallFile(roots.etc + "/os-release", text, 65536) ||
+        !OsReleaseValue(text, "VERSION_ID", version) || version.empty())
+      return false;
+  }
+  // 0-1 FF FF, 2-9 the tag, 10-43 reserved zeros, 44-50 the version
+  // zero-padded to seven characters, 51-63 zeros.
+  out.assign(64, '\0');
+  out[0] = '\xFF';
+  out[1] = '\xFF';
+  memcpy(&out[2], "SYSLEVEL", 8);
+  memcpy(&out[44], version.data(), version.size() < 7 ? version.size() : 7);
+  return true;
+}
+
+FileTable::~FileTable() {
+  for (OpenFile &f : files_)
+    if (f.used && f.fd >= 0)
+      close(f.fd);
+}
+
+OpenFile *FileTable::Find(HFILE handle) {
+  if (handle == 0 || handle > files_.size())
+    return nullptr;
+  OpenFile &f = files_[handle - 1];
+  return f.used ? &f : nullptr;
+}
+
+APIRET FileTable::Open(const LinuxRoots &roots, const std::vector<DriveRoot> &drives,
+                       const std::string &path, HFILE &handle) {
+  // "C:\DIR\NAME", "C:/DIR/NAME", "\DIR\NAME" (the current drive C:)
+  ULONG drive = 3;
+  std::string rest = path;
+  if (path.size() >= 2 && path[1] == ':') {
+    char l = path[0];
+    if (l >= 'a' && l <= 'z')
+      l = static_cast<char>(l - 'a' + 'A');
+    if (l < 'A' || l > 'Z')
+      return ERROR_INVALID_DRIVE;
+    drive = static_cast<ULONG>(l - 'A' + 1);
+    rest = path.substr(2);
+  }
+  if (rest.find(':') != std::string::npos)
+    return path.size() > 0 && path[0] == ':' ? ERROR_INVALID_DRIVE : ERROR_PATH_NOT_FOUND;
+  if (rest.size() > PATH_MAX)
+    return ERROR_FILENAME_EXCED_RANGE;
+
+  // Components; ".." never climbs above the drive's root.
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i <= rest.size()) {
+    size_t j = rest.find_first_of("\\/", i);
+    if (j == std::string::npos)
+      j = rest.size();
+    std::string c = rest.substr(i, j - i);
+    i = j + 1;
+    if (c.empty() || c == ".")
+      continue;
+    if (c == "..") {
+      if (!parts.empty())
+        parts.pop_back();
+      continue;
+    }
+    if (c.size() > NAME_MAX)
+      return ERROR_FILENAME_EXCED_RANGE;
+    parts.push_back(c);
+  }
+  if (parts.empty())
+    return ERROR_ACCESS_DENIED; // the root directory is no file
+
+  if (drive > drives.size() || !drives[drive - 1].present)
+    return ERROR_INVALID_DRIVE;
+  const DriveRoot &dr = drives[drive - 1];
+  if (!dr.reachable)
+    return ERROR_NOT_READY;
+
+  size_t slot = 0;
+  while (slot < files_.size() && files_[slot].used)
+    ++slot;
+  if (slot == files_.size() && files_.size() >= kMaxOpenFiles)
+    return ERROR_TOO_MANY_OPEN_FILES;
+
+  OpenFile f;
+  f.used = true;
+  int rootfd = open(dr.mountPoint.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (rootfd < 0)
+    return ApiretFromErrno(errno);
+  std::string rel;
+  int err = 0;
+  for (size_t k = 0; k < parts.size() && err == 0; ++k) {
+    int dirfd = OpenBeneath(rootfd, rel, O_RDONLY | O_DIRECTORY);
+    if (dirfd < 0) {
+      err = errno == ENOENT ? ENOTDIR : errno;
+      break;
+    }
+    std::string name;
+    if (!MatchEntry(dirfd, parts[k], name))
+      err = (errno == ENOENT && k + 1 < parts.size()) ? ENOTDIR : errno;
+    close(dirfd);
+    if (err == 0)
+      rel += (rel.empty() ? "" : "/") + name;
+  }
+  if (err == 0) {
+    int fd = OpenBeneath(rootfd, rel, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+      err = errno;
+    } else {
+      struct stat st{};
+      if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        err = EISDIR; // directories and devices are not files to read
+      } else {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        f.fd = fd;
+      }
+    }
+  }
+  close(rootfd);
+
+  if (err != 0) {
+    // The boot drive's kernel and system level files, where there is no
+    // real file of that name.
+    bool missing = err == ENOENT || err == ENOTDIR;
+    bool built = false;
+    if (missing && drive == 3 && EqualNoCase(parts, {"OS2KRNL"}))
+      built = BuildKernelFile(roots, f.data);
+    else if (missing && drive == 3 && EqualNoCase(parts, {"OS2", "INSTALL", "SYSLEVEL.OS2"}))
+      built = BuildSysLevelFile(roots, f.data);
+    if (!built)
+      return ApiretFromErrno(err);
+    f.isVirtual = true;
+  }
+
+  if (slot == files_.size())
+    files_.push_back(std::move(f));
+  else
+    files_[slot] = std::move(f);
+  handle = static_cast<HFILE>(slot + 1);
+  return NO_ERROR;
+}
+
+APIRET FileTable::Read(HFILE handle, void *buf, ULONG cb, ULONG &actual) {
+  OpenFile *f = Find(handle);
+  if (!f)
+    return ERROR_INVALID_HANDLE;
+  if (f->isVirtual) {
+    uint64_t left = f->pos < f->data.size() ? f->data.size() - f->pos : 0;
+    ULONG n = static_cast<ULONG>(left < cb ? left : cb);
+    if (n > 0)
+      memcpy(buf, f->data.data() + f->pos, n);
+    f->pos += n;
+    actual = n;
+    return NO_ERROR;
+  }
+  ssize_t n;
+  do {
+    n = read(f->fd, buf, cb);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0)
+    return ApiretFromErrno(errno);
+  actual = static_cast<ULONG>(n);
+  return NO_ERROR;
+}
+
+APIRET FileTable::Seek(HFILE handle, int64_t distance, ULONG method, uint64_t &newPos) {
+  OpenFile *f = Find(handle);
+  if (!f)
+    return ERROR_INVALID_HANDLE;
+  int64_t base = 0;
+  if (method == FILE_CURRENT) {
+    if (f->isVirtual) {
+      base = static_cast<int64_t>(f->pos);
+    } else {
+      off_t cur = lseek(f->fd, 0, SEEK_CUR);
+      if (cur < 0)
+        return ApiretFromErrno(errno);
+      base = cur;
+    }
+  } else if (method == FILE_END) {
+    if (f->isVirtual) {
+      base = static_cast<int64_t>(f->data.size());
+    } else {
+      struct stat st{};
+      if (fstat(f->fd, &st) != 0)
+        return ApiretFromErrno(errno);
+      base = st.st_size;
+    }
+  } else if (method != FILE_BEGIN) {
+    return ERROR_INVALID_FUNCTION;
+  }
+  if (distance < 0 && base < -distance)
+    return ERROR_NEGATIVE_SEEK;
+  int64_t target = base + distance;
+  if (f->isVirtual) {
+    f->pos = static_cast<uint64_t>(target);
+  } else {
+    if (lseek(f->fd, target, SEEK_SET) < 0)
+      return ApiretFromErrno(errno);
+  }
+  newPos = static_cast<uint64_t>(target);
+  return NO_ERROR;
+}
+
+APIRET FileTable::Close(HFILE handle) {
+  OpenFile *f = Find(handle);
+  if (!f)
+    return ERROR_INVALID_HANDLE;
+  if (f->fd >= 0)
+    close(f->fd);
+  *f = OpenFile();
+  return NO_ERROR;
+}
+
+} // namespace dos::lx

@@ -1,0 +1,398 @@
+// The Linux host's parsers: the mount table, the choice of drives, the
+// masking of network sources and the udev database.
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "dos_linux.h"
+
+namespace dos {
+
+namespace {
+
+bool IsOctal(char c) { return c >= '0' && c <= '7'; }
+
+// Splits at single blanks (the mount table never has two in a row).
+std::vector<std::string_view> SplitBlanks(std::string_view line) {
+  std::vector<std::string_view> fields;
+  size_t start = 0;
+  while (start <= line.size()) {
+    size_t end = line.find(' ', start);
+    if (end == std::string_view::npos)
+      end = line.size();
+    fields.push_back(line.substr(start, end - start));
+    start = end + 1;
+  }
+  return fields;
+}
+
+bool ParseInt(std::string_view s, unsigned long max, unsigned long &out) {
+  if (s.empty() || s.size() > 10)
+    return false;
+  unsigned long v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9')
+      return false;
+    v = v * 10 + static_cast<unsigned long>(c - '0');
+  }
+  if (v > max)
+    return false;
+  out = v;
+  return true;
+}
+
+std::string_view StripFusePrefix(std::string_view type) {
+  if (type.substr(0, 5) == "fuse.")
+    return type.substr(5);
+  if (type.substr(0, 8) == "fuseblk.")
+    return type.substr(8);
+  return type;
+}
+
+// Types that are never drives: kernel interfaces, memory-backed file
+// systems, unions of other file systems and packaged read-only images.
+bool IsNeverDrive(std::string_view t) {
+  static const char *const kTypes[] = {
+      "proc",       "sysfs",     "tmpfs",      "ramfs",     "devtmpfs",   "devpts",
+      "cgroup",     "cgroup2",   "overlay",    "squashfs",  "erofs",      "cramfs",
+      "securityfs", "debugfs",   "tracefs",    "pstore",    "bpf",        "mqueue",
+      "hugetlbfs",  "configfs",  "fusectl",    "binfmt_misc", "autofs",   "efivarfs",
+      "nsfs",       "rpc_pipefs", "nfsd",      "selinuxfs", "sockfs",     "pipefs",
+      "aufs",       "unionfs",   "shiftfs",    "rootfs",    "devfs",      "usbfs",
+      "xenfs",      "zonefs",    "apparmorfs", "smackfs",   "ipathfs",    "resctrl",
+      "fuse",       "none",
+  };
+  for (const char *k : kTypes)
+    if (t == k)
+      return true;
+  return false;
+}
+
+// Disk file systems that may be mounted without a block device as their
+// source (a btrfs or zfs dataset names its pool, not a device).
+bool IsDiskFsType(std::string_view t) {
+  static const char *const kTypes[] = {"btrfs", "zfs", "bcachefs", "xfs",  "ext2", "ext3",
+                                       "ext4",  "f2fs", "jfs",     "nilfs2", "reiserfs",
+                                       "vfat",  "exfat", "ntfs",   "ntfs3", "fuseblk",
+                                       "hfs",   "hfsplus", "iso9660", "udf", "apfs"};
+  for (const char *k : kTypes)
+    if (t == k)
+      return true;
+  return false;
+}
+
+// Mount point b lies strictly beneath mount point a.
+bool IsBeneath(const std::string &a, const std::string &b) {
+  if (a == "/")
+    return b.size() > 1 && b[0] == '/';
+  return b.size() > a.size() && b.compare(0, a.size(), a) == 0 && b[a.size()] == '/';
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+} // namespace
+
+std::string DecodeMountEscapes(std::string_view field) {
+  std::string out;
+  out.reserve(field.size());
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size() && IsOctal(field[i + 1]) &&
+        IsOctal(field[i + 2]) && IsOctal(field[i + 3])) {
+      int v = (field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0');
+      if (v <= 255) {
+        out.push_back(static_cast<char>(v));
+        i += 3;
+        continue;
+      }
+    }
+    out.push_back(field[i]);
+  }
+  return out;
+}
+
+bool ParseMountInfoLine(std::string_view line, MountEntry &out) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+    line.remove_suffix(1);
+  std::vector<std::string_view> f = SplitBlanks(line);
+  // at least: id parent maj:min root mountpoint options - type source superopts
+  if (f.size() < 10)
+    return false;
+  size_t sep = 0;
+  for (size_t i = 6; i < f.size(); ++i) {
+    if (f[i] == "-") {
+      sep = i;
+      break;
+    }
+  }
+  if (sep == 0 || sep + 2 >= f.size())
+    return false;
+  MountEntry e;
+  unsigned long v = 0;
+  if (!ParseInt(f[0], 0x7fffffff, v))
+    return false;
+  e.id = static_cast<int>(v);
+  if (!ParseInt(f[1], 0x7fffffff, v))
+    return false;
+  e.parentId = static_cast<int>(v);
+  size_t colon = f[2].find(':');
+  if (colon == std::string_view::npos)
+    return false;
+  if (!ParseInt(f[2].substr(0, colon), 0xffffffffUL, v))
+    return false;
+  e.major = static_cast<unsigned>(v);
+  if (!ParseInt(f[2].substr(colon + 1), 0xffffffffUL, v))
+    return false;
+  e.minor = static_cast<unsigned>(v);
+  if (f[3].empty() || f[4].empty() || f[sep + 1].empty())
+    return false;
+  e.root = DecodeMountEscapes(f[3]);
+  e.mountPoint = DecodeMountEscapes(f[4]);
+  e.options = DecodeMountEscapes(f[5]);
+  e.fsType = DecodeMountEscapes(f[sep + 1]);
+  e.source = DecodeMountEscapes(f[sep + 2]);
+  // super options are the rest; nothing after them is defined
+  e.superOptions = sep + 3 < f.size() ? DecodeMountEscapes(f[sep + 3]) : std::string();
+  out = std::move(e);
+  return true;
+}
+
+std::vector<MountEntry> ParseMountInfo(std::string_view text) {
+  std::vector<MountEntry> all;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos)
+      end = text.size();
+    MountEntry e;
+    if (ParseMountInfoLine(text.substr(start, end - start), e))
+      all.push_back(std::move(e));
+    start = end + 1;
+  }
+  return all;
+}
+
+bool IsNetworkFsType(std::string_view fsType) {
+  // The types that util-linux (mnt_fstype_is_netfs) and systemd
+  // (fstype_is_network) treat as network file systems, and the common
+  // FUSE clients of remote storage.
+  static const char *const kTypes[] = {
+      "nfs",     "nfs3",      "nfs4",    "cifs",   "smb3",      "smbfs",     "sshfs",
+      "9p",      "9p2000",    "9p2000.L", "9p2000.u", "ceph",   "ceph-fuse", "glusterfs",
+      "afs",     "kafs",      "ncpfs",   "ncp",    "lustre",    "gfs",       "gfs2",
+      "ocfs2",   "gpfs",      "pvfs2",   "orangefs", "beegfs",  "davfs",     "davfs2",
+      "curlftpfs", "s3fs",    "rclone",  "gcsfuse", "goofys",   "httpdirfs", "smbnetfs",
+      "coda",    "moosefs",   "mfs",     "cvmfs2", "juicefs",
+  };
+  std::string_view t = StripFusePrefix(fsType);
+  for (const char *k : kTypes)
+    if (t == k)
+      return true;
+  return false;
+}
+
+std::vector<DriveMount> SelectDrives(const std::vector<MountEntry> &mounts) {
+  std::vector<DriveMount> drives;
+  // A mount point mounted over again shows only its last (top) mount.
+  std::map<std::string, size_t> top;
+  for (size_t i = 0; i < mounts.size(); ++i)
+    top[mounts[i].mountPoint] = i;
+
+  auto rootIt = top.find("/");
+  if (rootIt == top.end())
+    return drives;
+  const MountEntry &root = mounts[rootIt->second];
+
+  std::vector<std::string> networkPoints;
+  for (const auto &[point, index] : top)
+    if (IsNetworkFsType(mounts[index].fsType))
+      networkPoints.push_back(point);
+  auto behindNetwork = [&](const std::string &point) {
+    for (const std::string &n : networkPoints)
+      if (IsBeneath(n, point))
+        return true;
+    return false;
+  };
+
+  DriveMount c;
+  c.mount = root;
+  c.network = IsNetworkFsType(root.fsType);
+  drives.push_back(c);
+
+  // Candidates, one per file system: local ones by device number,
+  // network ones by type and source. A file system also mounted as the
+  // root is the root's.
+  auto keyOf = [](const MountEntry &m) {
+    if (IsNetworkFsType(m.fsType))
+      return "n:" + m.fsType + "\n" + m.source;
+    return "d:" + std::to_string(m.major) + ":" + std::to_string(m.minor);
+  };
+  std::map<std::string, size_t> chosen; // key -> index into mounts
+  const std::string rootKey = keyOf(root);
+  for (const auto &[point, index] : top) {
+    const MountEntry &m = mounts[index];
+    if (point == "/" || point.empty() || point[0] != '/')
+      continue;
+    bool network = IsNetworkFsType(m.fsType);
+    if (!network) {
+      std::string_view t = m.fsType;
+      if (IsNeverDrive(t) || t.substr(0, 5) == "fuse.")
+        continue;
+      bool blockSource = m.source.compare(0, 5, "/dev/") == 0 && m.major != 0;
+      if (!blockSource && !IsDiskFsType(t))
+        continue;
+    }
+    std::string key = keyOf(m);
+    if (key == rootKey)
+      continue;
+    auto it = chosen.find(key);
+    if (it == chosen.end()) {
+      chosen[key] = index;
+    } else {
+      // Keep the mount of the whole file system; among equals the first
+      // by mount point (the map's order).
+      const MountEntry &kept = mounts[it->second];
+      if (kept.root != "/" && m.root == "/")
+        it->second = index;
+    }
+  }
+
+  std::vector<size_t> order;
+  for (const auto &[key, index] : chosen)
+    order.push_back(index);
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return mounts[a].mountPoint < mounts[b].mountPoint;
+  });
+  for (size_t index : order) {
+    if (drives.size() >= 24) // C: to Z:
+      break;
+    DriveMount d;
+    d.mount = mounts[index];
+    d.network = IsNetworkFsType(d.mount.fsType);
+    d.behindNetwork = behindNetwork(d.mount.mountPoint);
+    drives.push_back(d);
+  }
+  return drives;
+}
+
+std::string MaskSourcePassword(std::string_view source) {
+  std::string s(source);
+  // Where the authority starts: after "scheme://" or a leading "//".
+  size_t start = 0;
+  size_t scheme = s.find("://");
+  size_t firstSlash = s.find('/');
+  if (scheme != std::string::npos && scheme < firstSlash && scheme > 0)
+    start = scheme + 3;
+  else if (s.compare(0, 2, "//") == 0)
+    start = 2;
+
+  // The user information ends at the last '@' before the first '/' of
+  // the rest; a password holding a '/' is found by the first '@' after
+  // a ':' that comes before any '/'. When in doubt the text is masked.
+  size_t slash = s.find('/', start);
+  size_t limit = slash == std::string::npos ? s.size() : slash;
+  size_t at = std::string::npos;
+  for (size_t i = start; i < limit; ++i)
+    if (s[i] == '@')
+      at = i;
+  if (at == std::string::npos) {
+    size_t firstAt = s.find('@', start);
+    size_t colon = s.find(':', start);
+    if (firstAt != std::string::npos && colon != std::string::npos && colon < firstAt &&
+        (slash == std::string::npos || colon < slash))
+      at = firstAt;
+  }
+  if (at == std::string::npos)
+    return s;
+  size_t colon = s.find(':', start);
+  if (colon == std::string::npos || colon > at)
+    return s;
+  return s.substr(0, colon) + s.substr(at);
+}
+
+std::string DecodeUdevString(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
+      int hi = HexValue(text[i + 2]);
+      int lo = HexValue(text[i + 3]);
+      if (hi >= 0 && lo >= 0) {
+        out.push_back(static_cast<char>(hi * 16 + lo));
+        i += 3;
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+bool FindUdevProperty(std::string_view record, std::string_view key, std::string &value) {
+  size_t start = 0;
+  while (start < record.size()) {
+    size_t end = record.find('\n', start);
+    if (end == std::string_view::npos)
+      end = record.size();
+    std::string_view line = record.substr(start, end - start);
+    if (line.size() > 2 + key.size() && line.substr(0, 2) == "E:" &&
+        line.substr(2, key.size()) == key && line[2 + key.size()] == '=') {
+      value = std::string(line.substr(3 + key.size()));
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+uint32_t SerialFromUuid(std::string_view uuid) {
+  std::string digits;
+  for (char c : uuid)
+    if (HexValue(c) >= 0)
+      digits.push_back(c);
+  std::string_view use = digits;
+  if (digits.size() == 16 && uuid.find('-') == std::string_view::npos)
+    use = use.substr(8); // NTFS: the low half is the serial shown
+  else if (use.size() > 8)
+    use = use.substr(0, 8);
+  uint32_t v = 0;
+  for (char c : use)
+    v = v * 16 + static_cast<uint32_t>(HexValue(c));
+  return v;
+}
+
+void FitSectorGeometry(uint64_t fragmentSize, uint32_t deviceSectorSize, uint64_t &sectorsPerUnit,
+                       uint32_t &bytesPerSector) {
+  if (deviceSectorSize == 0 || deviceSectorSize > 65535)
+    deviceSectorSize = 512;
+  if (fragmentSize == 0) {
+    sectorsPerUnit = 1;
+    bytesPerSector = deviceSectorSize;
+    return;
+  }
+  if (fragmentSize % deviceSectorSize == 0) {
+    sectorsPerUnit = fragmentSize / deviceSectorSize;
+    bytesPerSector = deviceSectorSize;
+  } else if (fragmentSize <= 65535) {
+    sectorsPerUnit = 1;
+    bytesPerSector = static_cast<uint32_t>(fragmentSize);
+  } else {
+    uint64_t a = fragmentSize, b = deviceSectorSize;
+    while (b != 0) {
+      uint64_t t = a % b;
+      a = b;
+      b = t;
+    }
+    bytesPerSector = static_cast<uint32_t>(a);
+    sectorsPerUnit = fragmentSize / a;
+  }
+}
+
+} // namespace dos

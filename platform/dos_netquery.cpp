@@ -1,0 +1,132 @@
+// statvfs of file systems that may wait for the network.
+//
+// A stopped or unreachable server can keep statvfs asleep for minutes, in
+// a sleep that not even SIGKILL ends. So the call runs in a child process
+// that does nothing but the one system call and writes the result into a
+// pipe; the host waits for the pipe with a time-out and abandons a child
+// that did not answer. All queries of one host share one second of
+// waiting. The program's own process never blocks and stays one thread.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "dos_linux_parts.h"
+
+namespace dos::lx {
+
+namespace {
+
+const int64_t kBudgetNs = 1000000000; // one second for all of them
+
+struct HelperAnswer {
+  int err; // errno of the child's statvfs, 0 on success
+  struct statvfs sv;
+};
+
+} // namespace
+
+NetStatvfs::NetStatvfs() : budgetLeftNs_(kBudgetNs) {}
+
+NetStatvfs::~NetStatvfs() {
+  // Children still asleep are left to finish on their own; the ones that
+  // finished are reaped. A child that outlives us is reparented.
+  for (pid_t pid : children_)
+    kill(pid, SIGKILL);
+  ReapFinished();
+}
+
+void NetStatvfs::ReapFinished() {
+  auto it = children_.begin();
+  while (it != children_.end()) {
+    int status = 0;
+    pid_t r = waitpid(*it, &status, WNOHANG);
+    if (r == *it || (r < 0 && errno == ECHILD))
+      it = children_.erase(it);
+    else
+      ++it;
+  }
+}
+
+APIRET NetStatvfs::Query(const std::string &path, struct statvfs &out) {
+  ReapFinished();
+  if (std::find(unanswered_.begin(), unanswered_.end(), path) != unanswered_.end())
+    return ERROR_NOT_READY;
+  if (budgetLeftNs_ <= 0) {
+    unanswered_.push_back(path);
+    return ERROR_NOT_READY;
+  }
+
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0)
+    return ApiretFromErrno(errno);
+  const char *cpath = path.c_str();
+  pid_t pid = fork();
+  if (pid < 0) {
+    int e = errno;
+    close(fds[0]);
+    close(fds[1]);
+    return ApiretFromErrno(e);
+  }
+  if (pid == 0) {
+    // The child: only async-signal-safe calls, then _exit.
+    HelperAnswer a;
+    memset(&a, 0, sizeof a);
+    a.err = statvfs(cpath, &a.sv) == 0 ? 0 : errno;
+    ssize_t ignored = write(fds[1], &a, sizeof a);
+    (void)ignored;
+    _exit(0);
+  }
+  close(fds[1]);
+  children_.push_back(pid);
+
+  HelperAnswer a;
+  size_t got = 0;
+  bool timedOut = false;
+  while (got < sizeof a) {
+    int64_t started = MonotonicNs();
+    int waitMs = static_cast<int>((budgetLeftNs_ + 999999) / 1000000);
+    pollfd p{fds[0], POLLIN, 0};
+    int r = poll(&p, 1, waitMs);
+    budgetLeftNs_ -= MonotonicNs() - started;
+    if (r < 0 && errno == EINTR)
+      continue;
+    if (r <= 0) {
+      timedOut = true;
+      break;
+    }
+    ssize_t n = read(fds[0], reinterpret_cast<char *>(&a) + got, sizeof a - got);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break; // the child died without an answer
+    got += static_cast<size_t>(n);
+    if (got < sizeof a && budgetLeftNs_ <= 0) {
+      timedOut = true;
+      break;
+    }
+  }
+  close(fds[0]);
+  if (timedOut) {
+    // It may be asleep for good; it is not waited for, and the file
+    // system is not asked again.
+    kill(pid, SIGKILL);
+    unanswered_.push_back(path);
+    ReapFinished();
+    return ERROR_NOT_READY;
+  }
+  ReapFinished();
+  if (got < sizeof a)
+    return ERROR_NOT_READY;
+  if (a.err != 0)
+    return ApiretFromErrno(a.err);
+  out = a.sv;
+  return NO_ERROR;
+}
+
+} // namespace dos::lx

@@ -1,0 +1,525 @@
+// The Linux host's system values and device configuration.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "dos_linux_parts.h"
+
+namespace dos::lx {
+
+int64_t MonotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+bool ReadSmallFile(const std::string &path, std::string &out, size_t max) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  out.clear();
+  char buf[4096];
+  while (out.size() < max) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      int e = errno;
+      close(fd);
+      errno = e;
+      return false;
+    }
+    if (n == 0)
+      break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return true;
+}
+
+bool ReadFirstLine(const std::string &path, std::string &out) {
+  std::string all;
+  if (!ReadSmallFile(path, all, 4096))
+    return false;
+  size_t nl = all.find('\n');
+  out = all.substr(0, nl);
+  while (!out.empty() && (out.back() == '\r' || out.back() == ' ' || out.back() == '\t'))
+    out.pop_back();
+  return true;
+}
+
+namespace {
+
+// One unsigned number, the first thing in a file ("4096\n").
+bool ReadNumberFile(const std::string &path, uint64_t &value) {
+  std::string line;
+  if (!ReadFirstLine(path, line) || line.empty())
+    return false;
+  char *end = nullptr;
+  errno = 0;
+  unsigned long long v = strtoull(line.c_str(), &end, 10);
+  if (errno != 0 || end == line.c_str() || line[0] == '-')
+    return false;
+  value = v;
+  return true;
+}
+
+// The kernel release, "6.1.0-13-amd64", from proc/sys/kernel/osrelease.
+bool Release(const LinuxRoots &roots, SysFacts &f) {
+  if (!f.haveRelease) {
+    if (!ReadFirstLine(roots.proc + "/sys/kernel/osrelease", f.release) || f.release.empty())
+      return false;
+    f.haveRelease = true;
+  }
+  return true;
+}
+
+// The numbers of a release "MAJOR.MINOR.PATCH[-extra]"; missing parts
+// are 0. Returns false when it does not start with a digit.
+bool ReleaseNumbers(const std::string &r, uint64_t n[3]) {
+  n[0] = n[1] = n[2] = 0;
+  size_t i = 0;
+  if (r.empty() || r[0] < '0' || r[0] > '9')
+    return false;
+  for (int part = 0; part < 3; ++part) {
+    uint64_t v = 0;
+    size_t digits = 0;
+    while (i < r.size() && r[i] >= '0' && r[i] <= '9' && digits < 9) {
+      v = v * 10 + static_cast<uint64_t>(r[i] - '0');
+      ++i;
+      ++digits;
+    }
+    if (digits == 0)
+      break;
+    n[part] = v;
+    if (i >= r.size() || r[i] != '.')
+      break;
+    ++i;
+  }
+  return true;
+}
+
+// /proc/meminfo, lines of the form
+//   MemTotal:       16314888 kB
+//   MemAvailable:    9876543 kB
+bool Meminfo(const LinuxRoots &roots, MemSnapshot &m) {
+  int64_t now = MonotonicNs();
+  if (m.valid && now - m.readAtNs < 1000000000)
+    return true;
+  std::string text;
+  if (!ReadSmallFile(roots.proc + "/meminfo", text, 65536))
+    return false;
+  bool haveTotal = false, haveAvail = false, haveSwap = false;
+  uint64_t total = 0, avail = 0, swapFree = 0, memFree = 0, buffers = 0, cached = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos)
+      end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    size_t colon = line.find(':');
+    if (colon == std::string::npos)
+      continue;
+    std::string key = line.substr(0, colon);
+    const char *p = line.c_str() + colon + 1;
+    char *e = nullptr;
+    errno = 0;
+    unsigned long long kb = strtoull(p, &e, 10);
+    if (e == p || errno != 0)
+      continue;
+    uint64_t bytes = kb > (UINT64_MAX >> 10) ? UINT64_MAX : static_cast<uint64_t>(kb) << 10;
+    if (key == "MemTotal") {
+      total = bytes;
+      haveTotal = true;
+    } else if (key == "MemAvailable") {
+      avail = bytes;
+      haveAvail = true;
+    } else if (key == "SwapFree") {
+      swapFree = bytes;
+      haveSwap = true;
+    } else if (key == "MemFree") {
+      memFree = bytes;
+    } else if (key == "Buffers") {
+      buffers = bytes;
+    } else if (key == "Cached") {
+      cached = bytes;
+    }
+  }
+  if (!haveTotal) {
+    errno = EINVAL;
+    return false;
+  }
+  m.total = total;
+  m.haveAvailable = true;
+  // Kernels before 3.14 have no MemAvailable: free plus page cache.
+  m.available = haveAvail ? avail : memFree + buffers + cached;
+  if (m.available > total)
+    m.available = total;
+  m.swapFree = haveSwap ? swapFree : 0;
+  m.valid = true;
+  m.readAtNs = now;
+  return true;
+}
+
+uint64_t Rounded(uint64_t ns, uint64_t unitNs) { return (ns + unitNs / 2) / unitNs; }
+
+bool TickNs(uint64_t &ns) {
+  timespec ts{};
+  if (clock_getres(CLOCK_MONOTONIC_COARSE, &ts) != 0)
+    return false;
+  ns = static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
+  return ns > 0;
+}
+
+uint64_t SatAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+
+// The first processor's block of /proc/cpuinfo (up to its blank line).
+bool CpuBlock(const LinuxRoots &roots, SysFacts &f) {
+  if (!f.haveCpu) {
+    int fd = open((roots.proc + "/cpuinfo").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+      return false;
+    std::string text;
+    char buf[4096];
+    while (text.size() < 65536 && text.find("\n\n") == std::string::npos) {
+      ssize_t n = read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n <= 0)
+        break;
+      text.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    size_t blank = text.find("\n\n");
+    f.cpuBlock = text.substr(0, blank);
+    f.haveCpu = true;
+  }
+  return true;
+}
+
+// The value of "key<tabs or blanks>: value" in a cpuinfo block.
+bool CpuField(const std::string &block, const char *key, std::string &value) {
+  size_t start = 0;
+  size_t klen = strlen(key);
+  while (start < block.size()) {
+    size_t end = block.find('\n', start);
+    if (end == std::string::npos)
+      end = block.size();
+    std::string line = block.substr(start, end - start);
+    start = end + 1;
+    if (line.compare(0, klen, key) != 0)
+      continue;
+    size_t i = klen;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+      ++i;
+    if (i >= line.size() || line[i] != ':')
+      continue;
+    ++i;
+    while (i < line.size() && line[i] == ' ')
+      ++i;
+    value = line.substr(i);
+    return true;
+  }
+  return false;
+}
+
+bool CpuNumber(const std::string &block, const char *key, uint8_t &byte) {
+  std::string v;
+  if (!CpuField(block, key, v) || v.empty())
+    return false;
+  char *e = nullptr;
+  errno = 0;
+  unsigned long n = strtoul(v.c_str(), &e, 0); // "6", "0x41"
+  if (e == v.c_str() || errno != 0)
+    return false;
+  byte = static_cast<uint8_t>(n & 0xFF);
+  return true;
+}
+
+bool HasWord(const std::string &list, const char *word) {
+  size_t wl = strlen(word);
+  size_t i = 0;
+  while (i < list.size()) {
+    while (i < list.size() && list[i] == ' ')
+      ++i;
+    size_t j = list.find(' ', i);
+    if (j == std::string::npos)
+      j = list.size();
+    if (j - i == wl && list.compare(i, wl, word) == 0)
+      return true;
+    i = j;
+  }
+  return false;
+}
+
+// Counts a directory's entries whose names start with prefix and pass
+// keep. A missing directory counts 0.
+template <class Keep> int CountEntries(const std::string &dir, const char *prefix, Keep keep) {
+  DIR *d = opendir(dir.c_str());
+  if (!d)
+    return 0;
+  int n = 0;
+  size_t pl = strlen(prefix);
+  while (dirent *e = readdir(d)) {
+    if (strncmp(e->d_name, prefix, pl) == 0 && e->d_name[pl] >= '0' && e->d_name[pl] <= '9' &&
+        keep(e->d_name))
+      ++n;
+  }
+  closedir(d);
+  return n;
+}
+
+uint8_t CountByte(int n) { return static_cast<uint8_t>(n > 255 ? 255 : n); }
+
+} // namespace
+
+APIRET QuerySysValue(const LinuxRoots &roots, SysState &st, ULONG index, uint64_t &value) {
+  switch (index) {
+  case QSV_MAX_PATH_LENGTH:
+  case QSV_MAX_COMP_LENGTH: {
+    errno = 0;
+    long v = pathconf("/", index == QSV_MAX_PATH_LENGTH ? _PC_PATH_MAX : _PC_NAME_MAX);
+    if (v <= 0)
+      return errno ? ApiretFromErrno(errno) : ERROR_NOT_SUPPORTED;
+    value = static_cast<uint64_t>(v);
+    return NO_ERROR;
+  }
+  case QSV_MAX_TEXT_SESSIONS: {
+    // terminal sessions: the number of pseudo terminals the kernel allows
+    if (!ReadNumberFile(roots.proc + "/sys/kernel/pty/max", value))
+      return ApiretFromErrno(errno ? errno : EINVAL);
+    return NO_ERROR;
+  }
+  case QSV_MAX_PM_SESSIONS:
+  case QSV_MAX_VDM_SESSIONS:
+    return ERROR_NOT_SUPPORTED;
+  case QSV_BOOT_DRIVE:
+    value = 3; // the root file system is drive C:
+    return NO_ERROR;
+  case QSV_DYN_PRI_VARIATION: {
+    int policy = sched_getscheduler(0);
+    if (policy < 0)
+      return ApiretFromErrno(errno);
+    policy &= ~SCHED_RESET_ON_FORK;
+    value = (policy == SCHED_FIFO || policy == SCHED_RR) ? 0 : 1;
+    return NO_ERROR;
+  }
+  case QSV_MAX_WAIT: {
+    // Real-time throttling lets ordinary threads run at least once per
+    // real-time period however busy the real-time threads are.
+    uint64_t period = 0;
+    std::string runtime;
+    if (!ReadNumberFile(roots.proc + "/sys/kernel/sched_rt_period_us", period))
+      return ApiretFromErrno(errno ? errno : EINVAL);
+    if (!ReadFirstLine(roots.proc + "/sys/kernel/sched_rt_runtime_us", runtime))
+      return ApiretFromErrno(errno);
+    if (runtime == "-1" || period == 0) // no throttling: no bound on the wait
+      return ERROR_NOT_SUPPORTED;
+    value = (period + 999999) / 1000000; // whole seconds, at least 1
+    return NO_ERROR;
+  }
+  case QSV_MIN_SLICE: {
+    uint64_t ns = 0;
+    if (ReadNumberFile(roots.sys + "/kernel/debug/sched/base_slice_ns", ns) ||
+        ReadNumberFile(roots.proc + "/sys/kernel/sched_min_granularity_ns", ns)) {
+      value = Rounded(ns, 1000000);
+      if (value == 0)
+        value = 1;
+      return NO_ERROR;
+    }
+    timespec ts{};
+    if (sched_rr_get_interval(0, &ts) == 0 && (ts.tv_sec > 0 || ts.tv_nsec > 0)) {
+      value = Rounded(static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + ts.tv_nsec, 1000000);
+      if (value == 0)
+        value = 1;
+      return NO_ERROR;
+    }
+    // Without those, a thread runs at least until the next scheduler tick.
+    if (!TickNs(ns))
+      return ERROR_NOT_SUPPORTED;
+    value = Rounded(ns, 1000000);
+    if (value == 0)
+      value = 1;
+    return NO_ERROR;
+  }
+  case QSV_MAX_SLICE: {
+    if (!ReadNumberFile(roots.proc + "/sys/kernel/sched_rr_timeslice_ms", value))
+      return ApiretFromErrno(errno ? errno : EINVAL);
+    return NO_ERROR;
+  }
+  case QSV_PAGE_SIZE: {
+    long v = sysconf(_SC_PAGESIZE);
+    if (v <= 0)
+      return ERROR_NOT_SUPPORTED;
+    value = static_cast<uint64_t>(v);
+    return NO_ERROR;
+  }
+  case QSV_VERSION_MAJOR:
+  case QSV_VERSION_MINOR:
+  case QSV_VERSION_REVISION: {
+    uint64_t n[3];
+    if (!Release(roots, st.facts))
+      return ApiretFromErrno(errno ? errno : EINVAL);
+    if (!ReleaseNumbers(st.facts.release, n))
+      return ERROR_INVALID_DATA;
+    if (index == QSV_VERSION_MAJOR)
+      value = n[0] * 10; // shown as major / 10 . major % 10
+    else if (index == QSV_VERSION_MINOR)
+      value = n[1];
+    else
+      value = n[2];
+    return NO_ERROR;
+  }
+  case QSV_MS_COUNT: {
+    timespec ts{};
+    if (clock_gettime(CLOCK_BOOTTIME, &ts) != 0)
+      return ApiretFromErrno(errno);
+    value = static_cast<uint64_t>(ts.tv_sec) * 1000ull + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+    return NO_ERROR;
+  }
+  case QSV_TIME_LOW:
+  case QSV_TIME_HIGH: {
+    timespec ts{};
+    if (clock_gettime(CLOCK_REALTIME, &ts) != 0)
+      return ApiretFromErrno(errno);
+    uint64_t secs = static_cast<uint64_t>(ts.tv_sec);
+    value = index == QSV_TIME_LOW ? (secs & 0xFFFFFFFFull) : (secs >> 32);
+    return NO_ERROR;
+  }
+  case QSV_TOTPHYSMEM:
+  case QSV_TOTRESMEM:
+  case QSV_TOTAVAILMEM:
+  case QSV_MAXPRMEM:
+  case QSV_MAXSHMEM: {
+    if (!Meminfo(roots, st.mem))
+      return ApiretFromErrno(errno ? errno : EINVAL);
+    const MemSnapshot &m = st.mem;
+    uint64_t availAll = SatAdd(m.available, m.swapFree);
+    if (index == QSV_TOTPHYSMEM) {
+      value = m.total;
+    } else if (index == QSV_TOTRESMEM) {
+      value = m.total - m.available; // available never exceeds total
+    } else if (index == QSV_TOTAVAILMEM) {
+      value = availAll;
+    } else if (index == QSV_MAXPRMEM) {
+      value = availAll;
+      const int limits[] = {RLIMIT_AS, RLIMIT_DATA};
+      for (int which : limits) {
+        rlimit rl{};
+        if (getrlimit(which, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY && rl.rlim_cur < value)
+          value = rl.rlim_cur;
+      }
+    } else {
+      // shared memory lives in the tmpfs of /dev/shm
+      struct statvfs sv{};
+      if (statvfs(roots.shm.c_str(), &sv) == 0) {
+        uint64_t frag = sv.f_frsize ? sv.f_frsize : sv.f_bsize;
+        uint64_t bytes = static_cast<uint64_t>(sv.f_bavail);
+        value = frag != 0 && bytes > UINT64_MAX / frag ? UINT64_MAX : bytes * frag;
+      } else {
+        uint64_t shmmax = 0;
+        if (!ReadNumberFile(roots.proc + "/sys/kernel/shmmax", shmmax))
+          return ApiretFromErrno(errno ? errno : EINVAL);
+        value = shmmax;
+      }
+      if (value > availAll)
+        value = availAll;
+    }
+    return NO_ERROR;
+  }
+  case QSV_TIMER_INTERVAL: {
+    uint64_t ns = 0;
+    if (!TickNs(ns))
+      return ERROR_NOT_SUPPORTED;
+    value = Rounded(ns, 100000); // tenths of a millisecond
+    return NO_ERROR;
+  }
+  default:
+    return ERROR_INVALID_PARAMETER;
+  }
+}
+
+APIRET QueryDevConfig(const LinuxRoots &roots, SysState &st, ULONG item, uint8_t &value) {
+  switch (item) {
+  case DEVINFO_PRINTER: {
+    // parallel ports as the parport driver lists them
+    int n = CountEntries(roots.sys + "/bus/parport/devices", "parport", [](const char *) {
+      return true;
+    });
+    if (n == 0)
+      n = CountEntries(roots.sys + "/class/parport", "parport", [](const char *) { return true; });
+    value = CountByte(n);
+    return NO_ERROR;
+  }
+  case DEVINFO_RS232: {
+    // serial ports with a real UART behind them (the serial core's
+    // "type" is 0 for a port without hardware), and USB serial adapters
+    const std::string ttyDir = roots.sys + "/class/tty";
+    auto uart = [&](const char *name) {
+      uint64_t type = 0;
+      return ReadNumberFile(ttyDir + "/" + name + "/type", type) && type != 0;
+    };
+    auto any = [](const char *) { return true; };
+    int n = CountEntries(ttyDir, "ttyS", uart) + CountEntries(ttyDir, "ttyAMA", uart) +
+            CountEntries(ttyDir, "ttyUSB", any) + CountEntries(ttyDir, "ttyACM", any);
+    value = CountByte(n);
+    return NO_ERROR;
+  }
+  case DEVINFO_FLOPPY: {
+    int n = CountEntries(roots.sys + "/block", "fd", [](const char *) { return true; });
+    value = CountByte(n);
+    return NO_ERROR;
+  }
+  case DEVINFO_COPROCESSOR:
+  case DEVINFO_SUBMODEL:
+  case DEVINFO_MODEL: {
+    if (!CpuBlock(roots, st.facts))
+      return ApiretFromErrno(errno);
+    const std::string &b = st.facts.cpuBlock;
+    if (item == DEVINFO_COPROCESSOR) {
+      std::string v;
+      if (CpuField(b, "fpu", v)) { // x86: "fpu : yes"
+        value = v == "yes" ? 1 : 0;
+        return NO_ERROR;
+      }
+      if (CpuField(b, "Features", v) || CpuField(b, "flags", v)) { // ARM: "fp", "vfp"
+        value = HasWord(v, "fp") || HasWord(v, "vfp") || HasWord(v, "fpu") ? 1 : 0;
+        return NO_ERROR;
+      }
+      return ERROR_NOT_SUPPORTED;
+    }
+    if (item == DEVINFO_MODEL) {
+      if (CpuNumber(b, "cpu family", value) || CpuNumber(b, "CPU implementer", value))
+        return NO_ERROR;
+      return ERROR_NOT_SUPPORTED;
+    }
+    if (CpuNumber(b, "model", value) || CpuNumber(b, "CPU part", value))
+      return NO_ERROR;
+    return ERROR_NOT_SUPPORTED;
+  }
+  case DEVINFO_ADAPTER: {
+    // a graphics card (DRM) or frame buffer: a colour display
+    auto any = [](const char *) { return true; };
+    if (CountEntries(roots.sys + "/class/drm", "card", any) > 0 ||
+        CountEntries(roots.sys + "/class/graphics", "fb", any) > 0) {
+      value = 1;
+      return NO_ERROR;
+    }
+    return ERROR_NOT_SUPPORTED;
+  }
+  default:
+    return ERROR_INVALID_PARAMETER;
+  }
+}
+
+} // namespace dos::lx
