@@ -1,0 +1,97 @@
+// Checks shared by the fuzz entry points. A failed check aborts, which
+// libFuzzer reports as a crash (and saves the input) and which fails the
+// replay of the corpora in every build.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "info/info.h"
+
+#define FUZZ_CHECK(cond)                                                                   \
+  do {                                                                                     \
+    if (!(cond)) {                                                                         \
+      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);        \
+      std::abort();                                                                        \
+    }                                                                                      \
+  } while (0)
+
+// A fuzz input taken apart from the front: control bytes first, then the
+// rest as the data under test.
+class InputReader {
+public:
+  InputReader(const uint8_t *data, size_t size) : p_(data), left_(size) {}
+  uint8_t Byte() {
+    if (left_ == 0)
+      return 0;
+    --left_;
+    return *p_++;
+  }
+  uint16_t Word() { return static_cast<uint16_t>(Byte() | (Byte() << 8)); }
+  uint32_t Long() { return static_cast<uint32_t>(Word() | (static_cast<uint32_t>(Word()) << 16)); }
+  // At most n bytes.
+  std::string Bytes(size_t n) {
+    if (n > left_)
+      n = left_;
+    std::string s(reinterpret_cast<const char *>(p_), n);
+    p_ += n;
+    left_ -= n;
+    return s;
+  }
+  // Up to the next zero byte (which is consumed) or the end.
+  std::string Field() {
+    const void *z = left_ ? std::memchr(p_, 0, left_) : nullptr;
+    size_t n = z ? static_cast<size_t>(static_cast<const uint8_t *>(z) - p_) : left_;
+    std::string s = Bytes(n);
+    if (z)
+      Byte();
+    return s;
+  }
+  std::string Rest() { return Bytes(left_); }
+  size_t Left() const { return left_; }
+
+private:
+  const uint8_t *p_;
+  size_t left_;
+};
+
+// A text field holds a terminator within its capacity.
+inline bool IsTerminated(const char *field, size_t capacity) {
+  return std::memchr(field, 0, capacity) != nullptr;
+}
+
+inline bool IsAttachTag(const char *tag) {
+  static const char *const kTags[] = {"", "CHAR   ", "DEV    ", "LOCAL  ", "REMOTE ", "unknown"};
+  for (const char *t : kTags)
+    if (std::strcmp(tag, t) == 0)
+      return true;
+  return false;
+}
+
+// The drive table after one GetDiskInfo on a table that started zeroed:
+// A: and B: untouched, every name "X:" or "N/A", every text terminated
+// within its field, only the five tags, attach data only on a remote drive.
+inline void CheckFreshDriveTable() {
+  static const DRIVE kZero{};
+  FUZZ_CHECK(std::memcmp(&Drv[0], &kZero, sizeof kZero) == 0);
+  FUZZ_CHECK(std::memcmp(&Drv[1], &kZero, sizeof kZero) == 0);
+  for (int n = 3; n <= 26; ++n) {
+    const DRIVE &d = Drv[n - 1];
+    FUZZ_CHECK(IsTerminated(d.Drv, sizeof d.Drv));
+    FUZZ_CHECK(IsTerminated(d.VolumeLabel, sizeof d.VolumeLabel));
+    FUZZ_CHECK(IsTerminated(d.FS_iType, sizeof d.FS_iType));
+    FUZZ_CHECK(IsTerminated(d.FS_FSDName, sizeof d.FS_FSDName));
+    FUZZ_CHECK(IsTerminated(d.FS_FSAData, sizeof d.FS_FSAData));
+    char name[3] = {static_cast<char>('A' + n - 1), ':', '\0'};
+    FUZZ_CHECK(std::strcmp(d.Drv, name) == 0 || std::strcmp(d.Drv, "N/A") == 0);
+    FUZZ_CHECK(IsAttachTag(d.FS_iType));
+    if (d.FS_FSAData[0] != '\0')
+      FUZZ_CHECK(std::strcmp(d.FS_iType, "REMOTE ") == 0);
+    if (std::strcmp(d.Drv, "N/A") == 0) // a failed drive gets nothing else
+      FUZZ_CHECK(d.FS_iType[0] == '\0' && d.VolumeLabel[0] == '\0' && d.UnitNum == 0);
+  }
+}

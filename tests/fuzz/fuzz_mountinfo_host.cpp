@@ -1,0 +1,57 @@
+// A whole mount table read by the real Linux host: the input becomes the
+// mount table of a host whose other roots (/proc, /sys, udev, /dev/disk)
+// are empty directories, and GetDiskInfo fills the drive table from it.
+// Mount points are real paths of this machine (statvfs is asked for them).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "dos_linux.h"
+#include "fuzz_check.h"
+
+namespace {
+
+// An empty fixture tree, made once per process and left for the system's
+// temporary-file cleaning.
+const dos::LinuxRoots &FixtureRoots() {
+  static dos::LinuxRoots roots = [] {
+    std::string base = "/tmp/tolvane-fuzz-host-" + std::to_string(getpid());
+    mkdir(base.c_str(), 0700);
+    dos::LinuxRoots r;
+    for (auto [field, name] : {std::pair{&r.proc, "proc"}, {&r.sys, "sys"}, {&r.udevData, "udev"},
+                               {&r.devDisk, "disk"}, {&r.etc, "etc"}, {&r.shm, "shm"}}) {
+      *field = base + "/" + name;
+      mkdir(field->c_str(), 0700);
+    }
+    r.mountinfo = base + "/mountinfo";
+    return r;
+  }();
+  return roots;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  const dos::LinuxRoots &roots = FixtureRoots();
+  {
+    std::ofstream out(roots.mountinfo, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
+  }
+  dos::Host *before = dos::SetHost(nullptr);
+  dos::LinuxHostWithRoots(roots);
+
+  std::memset(Drv, 0, sizeof Drv);
+  GetDiskInfo();
+  CheckFreshDriveTable();
+
+  // Letters beyond the drives the table yields have nothing behind them.
+  std::string_view text(reinterpret_cast<const char *>(data), size);
+  size_t drives = dos::SelectDrives(dos::ParseMountInfo(text)).size();
+  for (size_t n = 3 + drives; n <= 26; ++n)
+    FUZZ_CHECK(std::strcmp(Drv[n - 1].Drv, "N/A") == 0);
+
+  dos::ResetLinuxHost();
+  dos::SetHost(before);
+  return 0;
+}
