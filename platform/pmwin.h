@@ -112,6 +112,9 @@ typedef FONTMETRICS *PFONTMETRICS;
 #define HWND_TOP ((HWND)3)
 #define HWND_BOTTOM ((HWND)4)
 
+// the frame's client window
+#define FID_CLIENT 0x8008
+
 // WinQueryWindow codes
 #define QW_NEXT 0
 #define QW_PREV 1
@@ -328,6 +331,19 @@ typedef FONTMETRICS *PFONTMETRICS;
 #define BKM_SETSTATUSLINETEXT 0x0361 // mp1 page id, mp2 text
 #define BKM_SETTABTEXT 0x0363        // mp1 page id, mp2 text
 #define BKM_QUERYSTATUSLINETEXT 0x0366
+
+// BKM_QUERYTABTEXT and BKM_QUERYSTATUSLINETEXT: mp1 page id, mp2 the
+// buffer; the result is the length of the text copied.
+typedef struct _BOOKTEXT {
+  PSZ pString;
+  ULONG textLen; // size of the buffer, with room for the terminating zero
+} BOOKTEXT;
+typedef BOOKTEXT *PBOOKTEXT;
+
+// BKM_DELETEPAGE kinds
+#define BKA_SINGLE 0x0001
+#define BKA_TAB 0x0002
+#define BKA_ALL 0x0004
 
 // ---- message boxes --------------------------------------------------------
 #define MB_OK 0x0000UL

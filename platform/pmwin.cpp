@@ -1,0 +1,695 @@
+// Windows, classes and the message queue on top of Qt Widgets.
+//
+// Every window is a record in one table, keyed by its handle; handles
+// count upward and are never handed out twice during a run, so a handle
+// of a destroyed window simply finds nothing and the call fails.
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
+#include <QVariant>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <string>
+
+#include "pmint.h"
+#include "qt/pmwidgets.h"
+
+namespace {
+
+QApplication *g_app = nullptr;
+int g_argc = 1;
+char g_arg0[] = "tolvane";
+char *g_argv[] = {g_arg0, nullptr};
+
+std::map<HWND, PMWND *> g_wnds;
+HWND g_hwndNext = 0x10000;
+
+struct CLASSDEF {
+  PFNWP pfn;
+  ULONG flStyle;
+};
+std::map<std::string, CLASSDEF> g_classes;
+
+std::deque<QMSG> g_queue;
+QElapsedTimer g_clock;
+
+// The predefined classes are small integers in the pointer's place.
+BOOL IsAtomClass(PCSZ psz) { return ((uintptr_t)psz & 0xffff0000U) == 0xffff0000U && (uintptr_t)psz <= 0xffffffffU; }
+
+int ScreenHeight() {
+  QScreen *s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().height() : 0;
+}
+
+// The decorations the window system draws around a top level window.
+QMargins FrameMargins(const QWidget *w) {
+  QRect fg = w->frameGeometry(), g = w->geometry();
+  return QMargins(g.left() - fg.left(), g.top() - fg.top(), fg.right() - g.right(),
+                  fg.bottom() - g.bottom());
+}
+
+BOOL IsTopLevel(const PMWND *pw) { return pw->hwndParent == HWND_DESKTOP; }
+
+void DestroyTree(PMWND *pw) {
+  pw->fDestroying = TRUE;
+  PmCallProc(pw, WM_DESTROY, MPVOID, MPVOID);
+  for (PMWND *child : PmChildren(pw->hwnd))
+    if (!child->fDestroying) DestroyTree(child);
+  g_wnds.erase(pw->hwnd);
+}
+
+void FocusFirstTabStop(PMWND *pwFrame) {
+  QWidget *fw = pwFrame->w->focusWidget();
+  if (fw && fw->isVisibleTo(pwFrame->w) && PmFromWidget(fw)) return;
+  // the first dialog showing in this window, in creation order
+  for (PMWND *pw : PmAllWindows()) {
+    if (pw->kind != PMK_DIALOG || !pw->hwndFocusInit) continue;
+    if (pw->w->window() != pwFrame->w || !pw->w->isVisibleTo(pwFrame->w)) continue;
+    if (PMWND *pf = PmFind(pw->hwndFocusInit)) {
+      pf->w->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+}
+
+} // namespace
+
+// ---- the window table ---------------------------------------------------------
+PMWND *PmFind(HWND hwnd) {
+  auto it = g_wnds.find(hwnd);
+  return it == g_wnds.end() ? nullptr : it->second;
+}
+
+PMWND *PmFromWidget(const QWidget *w) {
+  if (!w) return nullptr;
+  QVariant v = w->property("pmhwnd");
+  if (!v.isValid()) return nullptr;
+  PMWND *pw = PmFind((HWND)v.toULongLong());
+  return (pw && pw->w == w) ? pw : nullptr;
+}
+
+std::vector<PMWND *> PmChildren(HWND hwnd) {
+  std::vector<PMWND *> v;
+  for (auto &e : g_wnds)
+    if (e.second->hwndParent == hwnd) v.push_back(e.second);
+  return v;
+}
+
+std::vector<PMWND *> PmAllWindows() {
+  std::vector<PMWND *> v;
+  for (auto &e : g_wnds) v.push_back(e.second);
+  return v;
+}
+
+QWidget *PmParentWidget(HWND hwndParent) {
+  if (hwndParent == HWND_DESKTOP) return nullptr;
+  PMWND *pw = PmFind(hwndParent);
+  return pw ? pw->w : nullptr;
+}
+
+BOOL PmAppReady() { return g_app != nullptr; }
+
+HWND PmNewWindow(PMKIND kind, HWND hwndParent, HWND hwndOwner, ULONG id, ULONG flStyle) {
+  PMWND *pw = new PMWND();
+  pw->hwnd = g_hwndNext++;
+  pw->kind = kind;
+  pw->hwndParent = hwndParent;
+  pw->hwndOwner = hwndOwner;
+  pw->id = id;
+  pw->flStyle = flStyle;
+  g_wnds[pw->hwnd] = pw;
+  return pw->hwnd;
+}
+
+static void FinishWidget(PMWND *pw, QWidget *w) {
+  pw->w = w;
+  w->setProperty("pmhwnd", QVariant((qulonglong)pw->hwnd));
+  if (pw->flStyle & WS_DISABLED) w->setEnabled(false);
+}
+
+MRESULT PmCallProc(PMWND *pw, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (pw->pfn) return pw->pfn(pw->hwnd, msg, mp1, mp2);
+  return WinDefWindowProc(pw->hwnd, msg, mp1, mp2);
+}
+
+// ---- geometry ---------------------------------------------------------------
+void PmApplyGeometry(PMWND *pw) {
+  if (!pw->w) return;
+  if (IsTopLevel(pw)) {
+    QMargins m;
+    if (pw->kind == PMK_FRAME) {
+      m = FrameMargins(pw->w);
+      static_cast<PmFrameWidget *>(pw->w)->applied = m;
+    }
+    LONG cxIn = pw->cx - m.left() - m.right();
+    LONG cyIn = pw->cy - m.top() - m.bottom();
+    pw->w->resize(cxIn > 0 ? cxIn : 0, cyIn > 0 ? cyIn : 0);
+    pw->w->move(pw->x, ScreenHeight() - pw->y - pw->cy);
+    return;
+  }
+  QWidget *parent = pw->w->parentWidget();
+  int cyParent = parent ? parent->height() : 0;
+  QRect r(pw->x, cyParent - pw->y - pw->cy, pw->cx, pw->cy);
+  if (pw->lInflate) r.adjust(-pw->lInflate, -pw->lInflate, pw->lInflate, pw->lInflate);
+  pw->w->setGeometry(r);
+}
+
+void PmSizeChanged(PMWND *pw) {
+  if (!pw->w) return;
+  HWND hwnd = pw->hwnd;
+  LONG cx = pw->cx, cy = pw->cy;
+  if (pw->kind == PMK_FRAME) {
+    if (PMWND *pc = PmFind(pw->hwndClient)) {
+      pc->x = 0;
+      pc->y = 0;
+      pc->cx = pw->w->width();
+      pc->cy = pw->w->height();
+      PmApplyGeometry(pc);
+      PmSizeChanged(pc);
+    }
+  } else if (!IsTopLevel(pw)) {
+    cx = pw->cx;
+    cy = pw->cy;
+  }
+  if (pw->kind == PMK_NOTEBOOK) PmNotebookLayout(pw);
+  for (PMWND *child : PmChildren(hwnd)) {
+    if (child->fManagedPage || child->hwnd == pw->hwndClient) continue;
+    PmApplyGeometry(child);
+  }
+  pw = PmFind(hwnd);
+  if (!pw) return;
+  if (cx != pw->cxNotified || cy != pw->cyNotified) {
+    MPARAM mpOld = MPFROM2SHORT(pw->cxNotified, pw->cyNotified);
+    pw->cxNotified = cx;
+    pw->cyNotified = cy;
+    PmCallProc(pw, WM_SIZE, mpOld, MPFROM2SHORT(cx, cy));
+  }
+}
+
+// A widget was resized by the toolkit (the user, the window system, or a
+// deferred resize of a hidden widget).
+void PmWidgetResized(QWidget *w) {
+  PMWND *pw = PmFromWidget(w);
+  if (!pw || pw->fDestroying) return;
+  if (pw->kind == PMK_FRAME) {
+    PmFrameWidget *fw = static_cast<PmFrameWidget *>(w);
+    QRect fg = w->frameGeometry();
+    QMargins m = FrameMargins(w);
+    if (m != fw->applied) {
+      // the decorations became known: keep the outer size asked for
+      PmApplyGeometry(pw);
+    } else if (w->isVisible()) {
+      pw->x = fg.x();
+      pw->y = ScreenHeight() - (fg.y() + fg.height());
+      pw->cx = fg.width();
+      pw->cy = fg.height();
+    }
+  } else if (!IsTopLevel(pw) && !pw->fManagedPage) {
+    // a child keeps its PM rectangle; only its pixel size may follow
+    QSize s = w->size();
+    LONG cx = s.width() - 2 * pw->lInflate, cy = s.height() - 2 * pw->lInflate;
+    if (cx != pw->cx || cy != pw->cy) return; // a stale, deferred event
+  } else if (pw->fManagedPage) {
+    QWidget *parent = w->parentWidget();
+    pw->x = w->x();
+    pw->y = (parent ? parent->height() : 0) - (w->y() + w->height());
+    pw->cx = w->width();
+    pw->cy = w->height();
+  }
+  PmSizeChanged(pw);
+}
+
+// ---- initialisation ---------------------------------------------------------
+HAB WinInitialize(ULONG flOptions) {
+  (void)flOptions;
+  if (g_app) return (HAB)1;
+  if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY") && !getenv("QT_QPA_PLATFORM")) {
+    fputs("tolvane: no display; run tolvane-snapshot DIR to capture the pages instead\n",
+          stderr);
+    exit(1);
+  }
+  g_app = new QApplication(g_argc, g_argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  g_clock.start();
+  return (HAB)1;
+}
+
+BOOL WinTerminate(HAB hab) {
+  if (!g_app || hab != (HAB)1) return FALSE;
+  for (PMWND *pw : PmAllWindows())
+    if (PmFind(pw->hwnd) && IsTopLevel(pw)) WinDestroyWindow(pw->hwnd);
+  g_queue.clear();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  delete g_app;
+  g_app = nullptr;
+  return TRUE;
+}
+
+HMQ WinCreateMsgQueue(HAB hab, LONG cmsg) {
+  (void)cmsg;
+  if (!g_app || hab != (HAB)1) return NULLHANDLE;
+  return (HMQ)1;
+}
+
+BOOL WinDestroyMsgQueue(HMQ hmq) {
+  if (hmq != (HMQ)1) return FALSE;
+  g_queue.clear();
+  return TRUE;
+}
+
+BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle,
+                      ULONG cbWindowData) {
+  (void)cbWindowData;
+  if (!g_app || hab != (HAB)1 || !pszClassName || IsAtomClass(pszClassName) || !*pszClassName)
+    return FALSE;
+  if (!pfnWndProc) return FALSE;
+  g_classes[pszClassName] = CLASSDEF{pfnWndProc, flStyle};
+  return TRUE;
+}
+
+// ---- creation and destruction -----------------------------------------------
+HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x,
+                     LONG y, LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind,
+                     ULONG id, PVOID pCtlData, PVOID pPresParams) {
+  (void)hwndInsertBehind;
+  (void)pPresParams;
+  if (!g_app || !pszClass) return NULLHANDLE;
+  if (hwndParent != HWND_DESKTOP && !PmFind(hwndParent)) return NULLHANDLE;
+  if (hwndOwner != NULLHANDLE && hwndOwner != HWND_DESKTOP && !PmFind(hwndOwner))
+    return NULLHANDLE;
+  PMKIND kind;
+  PFNWP pfn = PmControlProc;
+  if (IsAtomClass(pszClass)) {
+    if (pszClass == WC_STATIC) kind = PMK_STATIC;
+    else if (pszClass == WC_BUTTON) kind = PMK_BUTTON;
+    else if (pszClass == WC_ENTRYFIELD) kind = PMK_ENTRY;
+    else if (pszClass == WC_NOTEBOOK) kind = PMK_NOTEBOOK, pfn = PmNotebookProc;
+    else if (pszClass == WC_FRAME) kind = PMK_FRAME, pfn = PmFrameProc;
+    else return NULLHANDLE;
+  } else {
+    auto it = g_classes.find(pszClass);
+    if (it == g_classes.end()) return NULLHANDLE;
+    kind = PMK_CLIENT;
+    pfn = it->second.pfn;
+  }
+  QWidget *parentW = PmParentWidget(hwndParent);
+  HWND hwnd = PmNewWindow(kind, hwndParent, hwndOwner, id, flStyle);
+  PMWND *pw = PmFind(hwnd);
+  pw->pfn = pfn;
+  pw->text = pszName ? pszName : "";
+  pw->x = x;
+  pw->y = y;
+  pw->cx = cx;
+  pw->cy = cy;
+  pw->cxNotified = cx;
+  pw->cyNotified = cy;
+  QWidget *w = nullptr;
+  switch (kind) {
+  case PMK_STATIC:
+    w = new PmStaticWidget(parentW);
+    break;
+  case PMK_BUTTON: {
+    PmButtonWidget *b = new PmButtonWidget(parentW);
+    if (flStyle & BS_DEFAULT) b->setDefault(true);
+    b->setAutoDefault(false);
+    b->setFocusPolicy((flStyle & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    QObject::connect(b, &QPushButton::clicked, [hwnd]() {
+      PMWND *p = PmFind(hwnd);
+      if (!p) return;
+      HWND hwndTo = p->hwndOwner ? p->hwndOwner : p->hwndParent;
+      WinPostMsg(hwndTo, WM_COMMAND, MPFROMSHORT(p->id),
+                 MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    });
+    w = b;
+    break;
+  }
+  case PMK_ENTRY: {
+    PmEntryWidget *e = new PmEntryWidget(parentW);
+    e->setReadOnly(flStyle & ES_READONLY);
+    e->fMargin = (flStyle & ES_MARGIN) != 0;
+    if (e->fMargin) pw->lInflate = 2;
+    Qt::Alignment a = Qt::AlignLeft;
+    if (flStyle & ES_CENTER) a = Qt::AlignHCenter;
+    else if (flStyle & ES_RIGHT) a = Qt::AlignRight;
+    e->setAlignment(a | Qt::AlignVCenter);
+    e->setFocusPolicy((flStyle & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    QObject::connect(e, &QLineEdit::textEdited, [hwnd](const QString &s) {
+      if (PMWND *p = PmFind(hwnd)) p->text = s.toUtf8().toStdString();
+    });
+    w = e;
+    break;
+  }
+  case PMK_NOTEBOOK:
+    w = new PmNotebookWidget(parentW);
+    w->setFocusPolicy((flStyle & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    break;
+  case PMK_FRAME:
+    w = new PmFrameWidget(Qt::Window);
+    break;
+  default:
+    w = new PmWindowWidget(parentW);
+    break;
+  }
+  FinishWidget(pw, w);
+  PmSetControlText(pw);
+  PmApplyGeometry(pw);
+  if (kind == PMK_CLIENT) {
+    // a non-zero answer to WM_CREATE ends the creation
+    if (PmCallProc(pw, WM_CREATE, MPFROMP(pCtlData), MPVOID)) {
+      WinDestroyWindow(hwnd);
+      return NULLHANDLE;
+    }
+    pw = PmFind(hwnd);
+    if (!pw) return NULLHANDLE;
+  }
+  if (flStyle & WS_VISIBLE) w->show();
+  return hwnd;
+}
+
+HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags,
+                        PCSZ pszClientClass, PCSZ pszTitle, ULONG flStyleClient,
+                        HMODULE hmod, ULONG idResources, PHWND phwndClient) {
+  (void)hmod;
+  if (!g_app || hwndParent != HWND_DESKTOP) return NULLHANDLE;
+  ULONG fl = pflCreateFlags ? *pflCreateFlags : 0;
+  if (pszClientClass && *pszClientClass && !IsAtomClass(pszClientClass) &&
+      g_classes.find(pszClientClass) == g_classes.end())
+    return NULLHANDLE;
+
+  Qt::WindowFlags qfl = Qt::Window;
+  if (fl & (FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_MAXBUTTON)) {
+    qfl |= Qt::CustomizeWindowHint;
+    if (fl & FCF_TITLEBAR) qfl |= Qt::WindowTitleHint;
+    if (fl & FCF_SYSMENU) qfl |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (fl & FCF_MINBUTTON) qfl |= Qt::WindowMinimizeButtonHint;
+    if (fl & FCF_MAXBUTTON) qfl |= Qt::WindowMaximizeButtonHint;
+  } else if (!(fl & (FCF_SIZEBORDER | FCF_BORDER | FCF_DLGBORDER))) {
+    qfl |= Qt::FramelessWindowHint;
+  }
+  HWND hwndFrame = PmNewWindow(PMK_FRAME, HWND_DESKTOP, NULLHANDLE, idResources, flStyle);
+  PMWND *pf = PmFind(hwndFrame);
+  pf->pfn = PmFrameProc;
+  pf->text = pszTitle ? pszTitle : "";
+  PmFrameWidget *fw = new PmFrameWidget(qfl);
+  FinishWidget(pf, fw);
+  if (fl & FCF_ICON) {
+    QIcon icon = PmIconFromResource(idResources);
+    if (!icon.isNull()) fw->setWindowIcon(icon);
+  }
+  PmSetControlText(pf);
+  PmApplyGeometry(pf);
+
+  HWND hwndClient = NULLHANDLE;
+  if (pszClientClass && *pszClientClass) {
+    hwndClient = WinCreateWindow(hwndFrame, pszClientClass, NULL, flStyleClient | WS_VISIBLE,
+                                 0, 0, 0, 0, hwndFrame, HWND_TOP, FID_CLIENT, NULL, NULL);
+    pf = PmFind(hwndFrame);
+    if (!hwndClient || !pf) {
+      if (pf) WinDestroyWindow(hwndFrame);
+      return NULLHANDLE;
+    }
+    pf->hwndClient = hwndClient;
+    PmSizeChanged(pf);
+  }
+  if (flStyle & WS_VISIBLE) fw->show();
+  if (phwndClient) *phwndClient = hwndClient;
+  return hwndFrame;
+}
+
+static int g_deleteDepth = 0;
+
+BOOL WinDestroyWindow(HWND hwnd) {
+  PMWND *pw = PmFind(hwnd);
+  if (!pw || pw->fDestroying) return FALSE;
+  // the records of the whole tree go first, then the widgets
+  std::vector<PMWND *> before = PmAllWindows();
+  DestroyTree(pw);
+  QWidget *w = pw->w;
+  for (PMWND *p : before)
+    if (!PmFind(p->hwnd) && p->fDestroying) {
+      if (p != pw) delete p;
+    }
+  if (w) {
+    if (g_deleteDepth == 0 && QCoreApplication::instance()) {
+      ++g_deleteDepth;
+      delete w;
+      --g_deleteDepth;
+    } else {
+      w->hide();
+      w->deleteLater();
+    }
+  }
+  delete pw;
+  return TRUE;
+}
+
+// ---- position, size, visibility ---------------------------------------------
+BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy,
+                     ULONG fl) {
+  PMWND *pw = PmFind(hwnd);
+  if (!pw || !pw->w) return FALSE;
+  if (fl & SWP_MOVE) {
+    pw->x = x;
+    pw->y = y;
+  }
+  if (fl & SWP_SIZE) {
+    pw->cx = cx < 0 ? 0 : cx;
+    pw->cy = cy < 0 ? 0 : cy;
+  }
+  if (fl & (SWP_MOVE | SWP_SIZE)) {
+    PmApplyGeometry(pw);
+    PmSizeChanged(pw);
+    pw = PmFind(hwnd);
+    if (!pw) return TRUE;
+  }
+  if (fl & SWP_ZORDER) {
+    if (hwndInsertBehind == HWND_TOP) pw->w->raise();
+    else if (hwndInsertBehind == HWND_BOTTOM) pw->w->lower();
+  }
+  if (fl & SWP_HIDE) pw->w->hide();
+  if (fl & SWP_MAXIMIZE) pw->w->showMaximized();
+  else if (fl & SWP_MINIMIZE) pw->w->showMinimized();
+  else if (fl & SWP_RESTORE) pw->w->showNormal();
+  else if (fl & SWP_SHOW) pw->w->show();
+  if ((fl & SWP_ACTIVATE) && pw->w->isWindow()) {
+    pw->w->raise();
+    pw->w->activateWindow();
+    if (pw->kind == PMK_FRAME) FocusFirstTabStop(pw);
+  }
+  return TRUE;
+}
+
+BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
+  PMWND *pw = PmFind(hwnd);
+  if (!pw || !pswp) return FALSE;
+  memset(pswp, 0, sizeof(*pswp));
+  pswp->x = pw->x;
+  pswp->y = pw->y;
+  pswp->cx = pw->cx;
+  pswp->cy = pw->cy;
+  pswp->hwnd = hwnd;
+  pswp->fl = pw->w && pw->w->isVisible() ? SWP_SHOW : SWP_HIDE;
+  if (pw->w && pw->w->isMaximized()) pswp->fl |= SWP_MAXIMIZE;
+  return TRUE;
+}
+
+BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
+  PMWND *pw = PmFind(hwnd);
+  if (!pw || !prclDest) return FALSE;
+  prclDest->xLeft = 0;
+  prclDest->yBottom = 0;
+  prclDest->xRight = pw->cx;
+  prclDest->yTop = pw->cy;
+  return TRUE;
+}
+
+BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
+  PMWND *pw = PmFind(hwnd);
+  if (!pw || !pw->w) return FALSE;
+  pw->w->setVisible(fShow != FALSE);
+  return TRUE;
+}
+
+BOOL WinIsWindowVisible(HWND hwnd) {
+  PMWND *pw = PmFind(hwnd);
+  if (!pw || !pw->w) return FALSE;
+  return pw->w->isVisible() ? TRUE : FALSE;
+}
+
+// ---- texts and relations ----------------------------------------------------
+BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
+  PMWND *pw = PmFind(hwnd);
+  if (!pw) return FALSE;
+  pw->text = pszText ? pszText : "";
+  PmSetControlText(pw);
+  return TRUE;
+}
+
+LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
+  PMWND *pw = PmFind(hwnd);
+  if (!pw || !pchBuffer || cchBufferMax <= 0) return 0;
+  size_t n = pw->text.size();
+  if (n > (size_t)cchBufferMax - 1) n = (size_t)cchBufferMax - 1;
+  memcpy(pchBuffer, pw->text.data(), n);
+  pchBuffer[n] = '\0';
+  return (LONG)n;
+}
+
+HWND WinWindowFromID(HWND hwndParent, ULONG id) {
+  if (hwndParent != HWND_DESKTOP && !PmFind(hwndParent)) return NULLHANDLE;
+  for (PMWND *pw : PmChildren(hwndParent))
+    if (pw->id == id) return pw->hwnd;
+  return NULLHANDLE;
+}
+
+HWND WinQueryWindow(HWND hwnd, LONG lCode) {
+  PMWND *pw = PmFind(hwnd);
+  if (!pw) return NULLHANDLE;
+  switch (lCode) {
+  case QW_PARENT:
+    return pw->hwndParent;
+  case QW_OWNER:
+  case QW_FRAMEOWNER:
+    return pw->hwndOwner;
+  case QW_TOP:
+  case QW_BOTTOM: {
+    std::vector<PMWND *> kids = PmChildren(hwnd);
+    if (kids.empty()) return NULLHANDLE;
+    return lCode == QW_TOP ? kids.front()->hwnd : kids.back()->hwnd;
+  }
+  case QW_NEXT:
+  case QW_PREV: {
+    std::vector<PMWND *> sib = PmChildren(pw->hwndParent);
+    for (size_t i = 0; i < sib.size(); ++i) {
+      if (sib[i] != pw) continue;
+      if (lCode == QW_NEXT) return i + 1 < sib.size() ? sib[i + 1]->hwnd : NULLHANDLE;
+      return i > 0 ? sib[i - 1]->hwnd : NULLHANDLE;
+    }
+    return NULLHANDLE;
+  }
+  default:
+    return NULLHANDLE;
+  }
+}
+
+USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
+  PMWND *pw = PmFind(hwnd);
+  if (!pw || index != QWS_ID) return 0;
+  return (USHORT)pw->id;
+}
+
+// ---- focus ------------------------------------------------------------------
+HWND WinQueryFocus(HWND hwndDesktop) {
+  if (hwndDesktop != HWND_DESKTOP || !g_app) return NULLHANDLE;
+  QWidget *f = QApplication::focusWidget();
+  if (!f) {
+    if (QWidget *aw = QApplication::activeWindow()) f = aw->focusWidget();
+  }
+  if (!f) {
+    for (PMWND *pw : PmAllWindows())
+      if (pw->kind == PMK_FRAME && pw->w->isVisible() && pw->w->focusWidget()) {
+        f = pw->w->focusWidget();
+        break;
+      }
+  }
+  for (; f; f = f->parentWidget())
+    if (PMWND *pw = PmFromWidget(f)) return pw->hwnd;
+  return NULLHANDLE;
+}
+
+BOOL WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus) {
+  if (hwndDesktop != HWND_DESKTOP) return FALSE;
+  PMWND *pw = PmFind(hwndSetFocus);
+  if (!pw || !pw->w) return FALSE;
+  pw->w->setFocus(Qt::OtherFocusReason);
+  return TRUE;
+}
+
+// ---- messages ---------------------------------------------------------------
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (hwnd != NULLHANDLE && !PmFind(hwnd)) return FALSE;
+  QMSG q;
+  memset(&q, 0, sizeof(q));
+  q.hwnd = hwnd;
+  q.msg = msg;
+  q.mp1 = mp1;
+  q.mp2 = mp2;
+  q.time = g_clock.isValid() ? (ULONG)g_clock.elapsed() : 0;
+  if (g_app) {
+    QPoint p = QCursor::pos();
+    q.ptl.x = p.x();
+    q.ptl.y = ScreenHeight() - 1 - p.y();
+  }
+  g_queue.push_back(q);
+  if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance()) d->wakeUp();
+  return TRUE;
+}
+
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  PMWND *pw = PmFind(hwnd);
+  if (!pw) return (MRESULT)0;
+  return PmCallProc(pw, msg, mp1, mp2);
+}
+
+static BOOL Matches(const QMSG &q, HWND hwndFilter, ULONG first, ULONG last) {
+  if (q.msg == WM_QUIT) return TRUE;
+  if (hwndFilter && q.hwnd != hwndFilter) return FALSE;
+  if (first == 0 && last == 0) return TRUE;
+  if (first <= last) return q.msg >= first && q.msg <= last;
+  return q.msg >= first || q.msg <= last;
+}
+
+BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst,
+               ULONG msgFilterLast) {
+  if (!g_app || hab != (HAB)1 || !pqmsg) return FALSE;
+  for (;;) {
+    for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
+      if (!Matches(*it, hwndFilter, msgFilterFirst, msgFilterLast)) continue;
+      *pqmsg = *it;
+      g_queue.erase(it);
+      return pqmsg->msg != WM_QUIT;
+    }
+    PmSnapshotOnIdle();
+    if (!g_queue.empty()) continue;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+}
+
+MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg) {
+  (void)hab;
+  if (!pqmsg) return (MRESULT)0;
+  PMWND *pw = PmFind(pqmsg->hwnd);
+  if (!pw) return (MRESULT)0;
+  return PmCallProc(pw, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+}
+
+MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  (void)mp1;
+  (void)mp2;
+  if (!PmFind(hwnd)) return (MRESULT)0;
+  switch (msg) {
+  case WM_CLOSE:
+    WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+    return (MRESULT)0;
+  default:
+    return (MRESULT)0;
+  }
+}
+
+// The frame: the close command reaches the client as WM_CLOSE.
+MRESULT PmFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  PMWND *pw = PmFind(hwnd);
+  if (!pw) return (MRESULT)0;
+  if (msg == WM_SYSCOMMAND && SHORT1FROMMP(mp1) == SC_CLOSE) {
+    WinPostMsg(pw->hwndClient ? pw->hwndClient : hwnd, WM_CLOSE, MPVOID, MPVOID);
+    return (MRESULT)0;
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
