@@ -10,34 +10,34 @@ void FillPage1(HWND hwnd)
 
   GetSysInfo();
 
-  sprintf(String, "%u.%u%u, Rev. %u", Sys.OSVer1, Sys.OSVer2, Sys.OSVer3, Sys.OSRev);
+  snprintf(String, sizeof String, "%u.%u%u, Rev. %u", Sys.OSVer1, Sys.OSVer2, Sys.OSVer3, Sys.OSRev);
   WinSetDlgItemText(hwnd, 1005, String);
 
-  sprintf(String, "%s", Sys.CSDLevel);
+  snprintf(String, sizeof String, "%s", Sys.CSDLevel);
   WinSetDlgItemText(hwnd, 1007, String);
 
-  sprintf(String, "%s", Sys.KernelRev);
+  snprintf(String, sizeof String, "%s", Sys.KernelRev);
   WinSetDlgItemText(hwnd, 1009, String);
 
   // milliseconds to minutes, in extended precision
-  sprintf(String, "%7.2Lf", Sys.RunningTime / 60000.0L);
+  snprintf(String, sizeof String, "%7.2Lf", Sys.RunningTime / 60000.0L);
   WinSetDlgItemText(hwnd, 1012, String);
 
-  sprintf(String, "%c:", Sys.StartupDrv);
+  snprintf(String, sizeof String, "%c:", Sys.StartupDrv);
   WinSetDlgItemText(hwnd, 1014, String);
 
-  sprintf(String, "%s", Sys.Co87installed ? "installed" : "not installed");
+  snprintf(String, sizeof String, "%s", Sys.Co87installed ? "installed" : "not installed");
   WinSetDlgItemText(hwnd, 1017, String);
 
-  sprintf(String, "%ld", (long)Sys.NumSerialPorts);
+  snprintf(String, sizeof String, "%ld", (long)Sys.NumSerialPorts);
   WinSetDlgItemText(hwnd, 1015, String);
 
-  sprintf(String, "%ld", (long)Sys.NumPrinters);
+  snprintf(String, sizeof String, "%ld", (long)Sys.NumPrinters);
   WinSetDlgItemText(hwnd, 1025, String);
 
-  sprintf(String, "%ld", (long)Sys.NumDiskDrives);
+  snprintf(String, sizeof String, "%ld", (long)Sys.NumDiskDrives);
   WinSetDlgItemText(hwnd, 1021, String);
 
-  sprintf(String, "%02X %02X", (unsigned)Sys.MachineID, (unsigned)Sys.MachineSubID);
+  snprintf(String, sizeof String, "%02X %02X", (unsigned)Sys.MachineID, (unsigned)Sys.MachineSubID);
   WinSetDlgItemText(hwnd, 1024, String);
 }

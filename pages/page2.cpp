@@ -10,42 +10,42 @@ void FillPage2(HWND hwnd)
 
   GetProcInfo();
 
-  sprintf(String, "%u", Mem.MaxVIOSessions);
+  snprintf(String, sizeof String, "%u", Mem.MaxVIOSessions);
   WinSetDlgItemText(hwnd, 2004, String);
 
-  sprintf(String, "%u", Mem.MaxPMSessions);
+  snprintf(String, sizeof String, "%u", Mem.MaxPMSessions);
   WinSetDlgItemText(hwnd, 2027, String);
 
-  sprintf(String, "%u", Mem.MaxVDMSessions);
+  snprintf(String, sizeof String, "%u", Mem.MaxVDMSessions);
   WinSetDlgItemText(hwnd, 2029, String);
 
-  sprintf(String, "%s", Mem.PriVariation);
+  snprintf(String, sizeof String, "%s", Mem.PriVariation);
   WinSetDlgItemText(hwnd, 2009, String);
 
-  sprintf(String, "%u s", Mem.MaxWait);
+  snprintf(String, sizeof String, "%u s", Mem.MaxWait);
   WinSetDlgItemText(hwnd, 2010, String);
 
-  sprintf(String, "%u ms to %u ms", Mem.MinTime, Mem.MaxTime);
+  snprintf(String, sizeof String, "%u ms to %u ms", Mem.MinTime, Mem.MaxTime);
   WinSetDlgItemText(hwnd, 2011, String);
 
-  sprintf(String, "%4.1f ms", Mem.TimerInterval);
+  snprintf(String, sizeof String, "%4.1f ms", Mem.TimerInterval);
   WinSetDlgItemText(hwnd, 2013, String);
 
-  sprintf(String, "%10.0f KB", Mem.PageSize);
+  snprintf(String, sizeof String, "%10.0f KB", Mem.PageSize);
   WinSetDlgItemText(hwnd, 2019, String);
 
-  sprintf(String, "%10.0f KB", Mem.TotPhysMem);
+  snprintf(String, sizeof String, "%10.0f KB", Mem.TotPhysMem);
   WinSetDlgItemText(hwnd, 2015, String);
 
-  sprintf(String, "%10.0f KB", Mem.TotResMem);
+  snprintf(String, sizeof String, "%10.0f KB", Mem.TotResMem);
   WinSetDlgItemText(hwnd, 2017, String);
 
-  sprintf(String, "%10.0f KB", Mem.AllProcMem); // public memory
+  snprintf(String, sizeof String, "%10.0f KB", Mem.AllProcMem); // public memory
   WinSetDlgItemText(hwnd, 2024, String);
 
-  sprintf(String, "%10.0f KB", Mem.PerProcMem); // private memory
+  snprintf(String, sizeof String, "%10.0f KB", Mem.PerProcMem); // private memory
   WinSetDlgItemText(hwnd, 2025, String);
 
-  sprintf(String, "%10.0f KB", Mem.SharedMem);
+  snprintf(String, sizeof String, "%10.0f KB", Mem.SharedMem);
   WinSetDlgItemText(hwnd, 2026, String);
 }

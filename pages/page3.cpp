@@ -32,19 +32,19 @@ void FillPage3(HWND hwnd)
     TotalDisk += DriveTotal(pDrv);
     TotalDiskFree += DriveAvail(pDrv);
 
-    sprintf(String, "%s", pDrv->Drv);
+    snprintf(String, sizeof String, "%s", pDrv->Drv);
     WinSetDlgItemText(hwnd, 3100 + DrvIndex, String);
-    sprintf(String, "%s", pDrv->VolumeLabel);
+    snprintf(String, sizeof String, "%s", pDrv->VolumeLabel);
     WinSetDlgItemText(hwnd, 3200 + DrvIndex, String);
-    sprintf(String, "%s", pDrv->FS_FSDName);
+    snprintf(String, sizeof String, "%s", pDrv->FS_FSDName);
     WinSetDlgItemText(hwnd, 3300 + DrvIndex, String);
-    sprintf(String, "%8.0lf", DriveTotal(pDrv) / 1024.0);
+    snprintf(String, sizeof String, "%8.0lf", DriveTotal(pDrv) / 1024.0);
     WinSetDlgItemText(hwnd, 3400 + DrvIndex, String);
-    sprintf(String, "%8.0lf", DriveAvail(pDrv) / 1024.0);
+    snprintf(String, sizeof String, "%8.0lf", DriveAvail(pDrv) / 1024.0);
     WinSetDlgItemText(hwnd, 3500 + DrvIndex, String);
-    sprintf(String, "%2u", (USHORT)pDrv->SectorNum);
+    snprintf(String, sizeof String, "%2u", (USHORT)pDrv->SectorNum);
     WinSetDlgItemText(hwnd, 3600 + DrvIndex, String);
-    sprintf(String, "%4u", (USHORT)pDrv->BytesPerSector);
+    snprintf(String, sizeof String, "%4u", (USHORT)pDrv->BytesPerSector);
     WinSetDlgItemText(hwnd, 3700 + DrvIndex, String);
     DrvIndex++;
   }
@@ -53,8 +53,8 @@ void FillPage3(HWND hwnd)
   // last drive row.
   t = DrvIndex + 1;
   WinSetDlgItemText(hwnd, 3200 + t, "Total:");
-  sprintf(String, "%9.0lf", TotalDisk / 1024.0);
+  snprintf(String, sizeof String, "%9.0lf", TotalDisk / 1024.0);
   WinSetDlgItemText(hwnd, 3400 + t, String);
-  sprintf(String, "%9.0lf", TotalDiskFree / 1024.0);
+  snprintf(String, sizeof String, "%9.0lf", TotalDiskFree / 1024.0);
   WinSetDlgItemText(hwnd, 3500 + t, String);
 }

@@ -22,17 +22,17 @@ void FillPage4(HWND hwnd)
     if (SameText(pDrv->Drv, "N/A", 3) || !SameText(pDrv->FS_iType, "REMOTE", 6))
       continue;
 
-    sprintf(String, "%s", pDrv->Drv);
+    snprintf(String, sizeof String, "%s", pDrv->Drv);
     WinSetDlgItemText(hwnd, 4100 + DrvIndex, String);
-    sprintf(String, "%s", pDrv->VolumeLabel);
+    snprintf(String, sizeof String, "%s", pDrv->VolumeLabel);
     WinSetDlgItemText(hwnd, 4200 + DrvIndex, String);
-    sprintf(String, "%s", pDrv->FS_FSDName);
+    snprintf(String, sizeof String, "%s", pDrv->FS_FSDName);
     WinSetDlgItemText(hwnd, 4300 + DrvIndex, String);
-    sprintf(String, "%s ", pDrv->FS_FSAData);
+    snprintf(String, sizeof String, "%s ", pDrv->FS_FSAData);
     WinSetDlgItemText(hwnd, 4600 + DrvIndex, String);
-    sprintf(String, "%8.0lf", DriveTotal(pDrv) / 1024.0);
+    snprintf(String, sizeof String, "%8.0lf", DriveTotal(pDrv) / 1024.0);
     WinSetDlgItemText(hwnd, 4400 + DrvIndex, String);
-    sprintf(String, "%8.0lf", DriveAvail(pDrv) / 1024.0);
+    snprintf(String, sizeof String, "%8.0lf", DriveAvail(pDrv) / 1024.0);
     WinSetDlgItemText(hwnd, 4500 + DrvIndex, String);
     DrvIndex++;
   }
