@@ -28,7 +28,9 @@ void FillPage4(HWND hwnd)
     WinSetDlgItemText(hwnd, 4200 + DrvIndex, String);
     snprintf(String, sizeof String, "%s", pDrv->FS_FSDName);
     WinSetDlgItemText(hwnd, 4300 + DrvIndex, String);
-    snprintf(String, sizeof String, "%s ", pDrv->FS_FSAData);
+    // a remote name of 255 characters loses its last one to the blank
+    if (snprintf(String, sizeof String, "%s ", pDrv->FS_FSAData) >= (int)sizeof String)
+      String[sizeof String - 2] = ' ';
     WinSetDlgItemText(hwnd, 4600 + DrvIndex, String);
     snprintf(String, sizeof String, "%8.0lf", DriveTotal(pDrv) / 1024.0);
     WinSetDlgItemText(hwnd, 4400 + DrvIndex, String);

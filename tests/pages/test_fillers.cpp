@@ -229,15 +229,6 @@ ScriptedHost::Drive &Net(ScriptedHost &h, ULONG n)
   return h.AddRemoteDrive(n, "", "LAN", "\\\\SRV\\SHARE", 8, 512, 100, 50);
 }
 
-// Total cells of every row that could hold "Total:".
-Texts NoTotals()
-{
-  Texts v;
-  for (int r = 1; r <= 16; r++)
-    v.push_back({ULONG(3200 + r), ""});
-  return v;
-}
-
 Texts ManyLocals(int count)
 {
   Texts v;
@@ -363,7 +354,13 @@ TEST(LocalPageTotals, NeverShownWithFifteenOrMore)
     ScriptedHost host;
     for (ULONG n = 3; n < ULONG(3 + count); n++)
       Small(host, n);
-    WithPage(3, host, [](HWND d) { ExpectTexts(d, NoTotals()); });
+    WithPage(3, host, [&](HWND d) {
+      for (int r = 1; r <= 16; r++) {
+        bool drive = r <= count;
+        EXPECT_EQ(ItemText(d, 3200 + r), drive ? "DATA" : "") << "row " << r;
+        EXPECT_EQ(ItemText(d, 3400 + r), drive ? "    4000" : "") << "row " << r;
+      }
+    });
   }
 }
 

@@ -235,21 +235,21 @@ TEST(Program, TabDimensionsFromTheFont)
 {
   ProgramRun run;
   LONG cxTab = 0, cyTab = 0;
-  QFont font;
+  int widest = 0, height = 0;
   run.action = [&] {
     PMWND *pw = PmFind(Notebook());
     cxTab = pw->cxTab;
     cyTab = pw->cyTab;
-    font = pw->w->font();
+    QFontMetrics fm(pw->w->font());
+    for (const char *t : {"~System", "~Memory", "~Local", "~Remote"})
+      widest = std::max(widest, fm.horizontalAdvance(QString::fromLatin1(t)));
+    height = fm.height();
     WinPostMsg(PageDialog(0), WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID);
   };
   run.Go();
-  QFontMetrics fm(font);
-  int widest = 0;
-  for (const char *t : {"~System", "~Memory", "~Local", "~Remote"})
-    widest = std::max(widest, fm.horizontalAdvance(QString::fromLatin1(t)));
+  EXPECT_GT(widest, 0);
   EXPECT_EQ(cxTab, widest + 10);
-  EXPECT_EQ(cyTab, fm.height() + 6);
+  EXPECT_EQ(cyTab, height + 6);
 }
 
 TEST(Program, StatusLinesAndTabTexts)
