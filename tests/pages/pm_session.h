@@ -5,17 +5,36 @@
 #include <cstring>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "pmwin.h"
 
-// Initialises the window manager and a message queue once per process.
+// The window-manager session of the test program: opened by the first
+// test that needs it, closed when all tests have run.
+class PmSession : public ::testing::Environment {
+public:
+  static inline HAB hab = 0;
+  static inline HMQ hmq = 0;
+  void TearDown() override
+  {
+    if (hmq)
+      WinDestroyMsgQueue(hmq);
+    if (hab)
+      WinTerminate(hab);
+    hmq = 0;
+    hab = 0;
+  }
+};
+inline ::testing::Environment *const kPmSession =
+    ::testing::AddGlobalTestEnvironment(new PmSession);
+
 inline HAB TestHab()
 {
-  static HAB habTest = 0;
-  if (!habTest) {
-    habTest = WinInitialize(0);
-    WinCreateMsgQueue(habTest, 0);
+  if (!PmSession::hab) {
+    PmSession::hab = WinInitialize(0);
+    PmSession::hmq = WinCreateMsgQueue(PmSession::hab, 0);
   }
-  return habTest;
+  return PmSession::hab;
 }
 
 // The text of a dialog control, "<none>" when there is no such control.

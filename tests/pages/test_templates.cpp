@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <QWidget>
+
 #include "pages/pages.h"
+#include "platform/pmint.h"
+#include "pm_session.h"
 #include "pmwin.h"
 #include "shell/shell.h"
 
@@ -279,6 +283,55 @@ TEST_P(Templates, IconIsRegistered)
     if (ResourceDirectory.pIcons[i].id == idIcon)
       found = true;
   EXPECT_TRUE(found) << "icon " << idIcon;
+}
+
+MRESULT PlainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+// The dialog built from the template holds every control with its text.
+TEST_P(Templates, LoadedDialogHasEveryControl)
+{
+  const PageCase &pc = GetParam();
+  TestHab();
+  HWND hwndDlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, PlainDlgProc, NULLHANDLE, pc.idDlg, NULL);
+  ASSERT_NE(hwndDlg, NULLHANDLE);
+  for (const Expect &e : pc.controls()) {
+    SCOPED_TRACE("id " + std::to_string(e.id));
+    HWND h = WinWindowFromID(hwndDlg, e.id);
+    ASSERT_NE(h, NULLHANDLE);
+    EXPECT_EQ(WinQueryWindowUShort(h, QWS_ID), e.id);
+    if (e.kind != ICON && e.kind != FRAME) {
+      EXPECT_EQ(ItemText(hwndDlg, e.id), e.text);
+    }
+  }
+  WinDestroyWindow(hwndDlg);
+}
+
+// Tab moves through the tab stops in template order, starting over after
+// the last one.
+TEST_P(Templates, TabKeyOrder)
+{
+  const PageCase &pc = GetParam();
+  TestHab();
+  HWND hwndDlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, PlainDlgProc, NULLHANDLE, pc.idDlg, NULL);
+  ASSERT_NE(hwndDlg, NULLHANDLE);
+  QWidget *dlg = PmFind(hwndDlg)->w;
+  dlg->show();
+  std::vector<ULONG> order;
+  QWidget *w = PmFind(WinWindowFromID(hwndDlg, pc.tabOrder[0]))->w;
+  for (size_t i = 0; i <= pc.tabOrder.size() && w; i++) {
+    PMWND *pw = PmFromWidget(w);
+    order.push_back(pw ? pw->id : 0);
+    do
+      w = w->nextInFocusChain();
+    while (w && !(dlg->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled()));
+  }
+  std::vector<ULONG> want = pc.tabOrder;
+  want.push_back(pc.tabOrder[0]);
+  EXPECT_EQ(order, want);
+  WinDestroyWindow(hwndDlg);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, Templates, ::testing::ValuesIn(kPages),
