@@ -1,0 +1,263 @@
+// Odd mount tables through the real Linux host: names that need escapes
+// or are no valid UTF-8, very long names, very many mounts, containers.
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <iterator>
+
+#include "odd_host.h"
+
+namespace {
+
+const std::string kRootLine = MountLine(21, "8:1", "/", "/", "ext4", "/dev/tolv-root");
+
+// A name of about n characters in components short enough for a file
+// system (255 at most): "/xxx.../xxx...".
+std::string LongPath(size_t n) {
+  std::string p;
+  while (p.size() < n) {
+    size_t part = std::min<size_t>(200, n - p.size() - 1);
+    p += "/" + std::string(part, static_cast<char>('a' + (p.size() / 201) % 26));
+  }
+  return p;
+}
+
+std::string Upper(std::string s) {
+  for (char &c : s)
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+struct NameRow {
+  const char *what;
+  std::string point;
+};
+
+void PrintTo(const NameRow &r, std::ostream *os) { *os << r.what; }
+
+class OddMountPoint : public OddHost, public ::testing::WithParamInterface<NameRow> {};
+
+// The drive behind an oddly named mount point is read like any other:
+// its allocation data are those of the directory there.
+TEST_P(OddMountPoint, IsADriveWithItsOwnSizes) {
+  const NameRow &row = GetParam();
+  MakeMountPoint(row.point);
+  Write("mountinfo", kRootLine + MountLine(40, "8:17", "/", row.point, "ext4", "/dev/tolv-b1"));
+  Start();
+
+  ReadDriveTable();
+  ExpectCleanDriveTable();
+
+  const DRIVE &d = Drv[3]; // D:
+  EXPECT_STREQ(d.Drv, "D:");
+  EXPECT_STREQ(d.FS_iType, "LOCAL  ");
+  EXPECT_STREQ(d.FS_FSDName, "EXT4");
+  EXPECT_STREQ(d.FS_FSAData, "");
+  struct statvfs sv{};
+  ASSERT_EQ(statvfs((roots.fsRoot + row.point).c_str(), &sv), 0);
+  EXPECT_EQ(uint64_t{d.SectorNum} * d.BytesPerSector, sv.f_frsize);
+  if (sv.f_blocks <= 0xFFFFFFFFu) {
+    EXPECT_EQ(d.UnitNum, sv.f_blocks);
+  }
+  EXPECT_STREQ(Drv[4].Drv, "N/A"); // E: has nothing behind it
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OddMountPoint,
+    ::testing::Values(NameRow{"blank", "/media/My Disk"}, NameRow{"tab", "/mnt/a\tb"},
+                      NameRow{"hash", "/mnt/#1 disk"}, NameRow{"backslash", "/mnt/back\\slash"},
+                      NameRow{"line feed", "/mnt/line\nfeed"},
+                      NameRow{"escape look-alike", "/mnt/\\040not a blank"},
+                      NameRow{"latin-1", "/mnt/\xe9t\xe9"},
+                      NameRow{"broken utf-8", "/mnt/\xff\xfe\xc3"},
+                      NameRow{"all of them", "/mnt/ \t#\\\xff\n"},
+                      NameRow{"4000 characters", LongPath(4000)}),
+    [](const ::testing::TestParamInfo<NameRow> &info) {
+      std::string n = info.param.what;
+      for (char &c : n)
+        if (!isalnum(static_cast<unsigned char>(c)))
+          c = '_';
+      return n;
+    });
+
+struct SourceRow {
+  const char *what;
+  std::string type;
+  std::string source;
+  std::string password; // must not show; empty when there is none
+};
+
+void PrintTo(const SourceRow &r, std::ostream *os) { *os << r.what; }
+
+class OddRemoteSource : public OddHost, public ::testing::WithParamInterface<SourceRow> {};
+
+// A network drive's attach data is its source without the password, cut to
+// the field's 255 characters.
+TEST_P(OddRemoteSource, ShowsTheMaskedSourceWithinItsField) {
+  const SourceRow &row = GetParam();
+  MakeMountPoint("/net/share");
+  Write("mountinfo", kRootLine + MountLine(50, "0:55", "/", "/net/share", row.type, row.source));
+  Start();
+
+  ReadDriveTable();
+  ExpectCleanDriveTable();
+
+  const DRIVE &d = Drv[3];
+  ASSERT_STREQ(d.Drv, "D:");
+  EXPECT_STREQ(d.FS_iType, "REMOTE ");
+  EXPECT_EQ(d.FS_FSDName, Upper(row.type).substr(0, 20));
+  std::string masked = dos::MaskSourcePassword(row.source);
+  EXPECT_EQ(d.FS_FSAData, masked.substr(0, 255));
+  if (!row.password.empty()) {
+    EXPECT_EQ(std::string(d.FS_FSAData).find(row.password), std::string::npos) << d.FS_FSAData;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, OddRemoteSource,
+    ::testing::Values(
+        SourceRow{"sshfs blanks", "fuse.sshfs", "alice:pa ss@files:/home/alice/My Files", "pa ss"},
+        SourceRow{"cifs hash backslash", "cifs", "//bob:p#w\\d@server/Public\tDocs", "p#w\\d"},
+        SourceRow{"nfs no password", "nfs4", "nas.example.org:/export/a b#c", ""},
+        SourceRow{"not utf-8", "fuse.sshfs", "\xe9ve:s\xff\xfe@h\xf4te:/\xe9t\xe9", "s\xff\xfe"},
+        SourceRow{"4000 characters", "fuse.sshfs",
+                  "carol:hunter2@host:" + LongPath(4000 - 19), "hunter2"},
+        SourceRow{"davfs url", "davfs", "https://erin:t0ps3cret@dav.example.com/remote.php/dav/",
+                  "t0ps3cret"}),
+    [](const ::testing::TestParamInfo<SourceRow> &info) {
+      std::string n = info.param.what;
+      for (char &c : n)
+        if (!isalnum(static_cast<unsigned char>(c)))
+          c = '_';
+      return n;
+    });
+
+// 2000 mounts of which 40 are disks: the letters stop at Z:, and D: to Z:
+// are the first 23 disks by mount point.
+TEST_F(OddHost, TwoThousandMountsFillCToZ) {
+  std::string table = kRootLine;
+  int id = 100;
+  for (int i = 0; i < 40; ++i) {
+    char point[32], source[32], majMin[16], record[64];
+    std::snprintf(point, sizeof point, "/vol/d%02d", 39 - i); // table order is not letter order
+    std::snprintf(source, sizeof source, "/dev/tolv-d%02d", 39 - i);
+    std::snprintf(majMin, sizeof majMin, "8:%d", 100 + 39 - i);
+    table += MountLine(id++, majMin, "/", point, "ext4", source);
+    MakeMountPoint(point);
+    std::snprintf(record, sizeof record, "E:ID_FS_LABEL_ENC=VOL\\x20%02d\n", 39 - i);
+    Write(std::string("udev/b") + majMin, record);
+    for (int k = 0; k < 49; ++k) { // 1959 mounts that are no drives
+      int n = i * 49 + k;
+      if (n >= 1959)
+        break;
+      static const char *const kTypes[] = {"tmpfs", "proc", "cgroup2", "squashfs", "overlay",
+                                           "devpts", "mqueue"};
+      const char *type = kTypes[n % 7];
+      table += MountLine(id++, "0:" + std::to_string(200 + n), "/",
+                         "/run/c" + std::to_string(n) + "/" + type, type, type);
+    }
+  }
+  ASSERT_EQ(std::count(table.begin(), table.end(), '\n'), 2000);
+  Write("mountinfo", table);
+  Start();
+
+  ReadDriveTable();
+  ExpectCleanDriveTable();
+
+  EXPECT_STREQ(Drv[2].Drv, "C:");
+  for (int n = 4; n <= 26; ++n) {
+    const DRIVE &d = Drv[n - 1];
+    SCOPED_TRACE(std::string("drive ") + static_cast<char>('A' + n - 1));
+    char label[16];
+    std::snprintf(label, sizeof label, "VOL %02d", n - 4);
+    EXPECT_EQ(d.Drv, std::string(1, static_cast<char>('A' + n - 1)) + ":");
+    EXPECT_STREQ(d.VolumeLabel, label);
+    EXPECT_STREQ(d.FS_iType, "LOCAL  ");
+    EXPECT_STREQ(d.FS_FSDName, "EXT4");
+  }
+}
+
+// A container: an overlay root, the host's disk bind-mounted at a few
+// files and a volume, no udev and no /dev/disk.
+TEST_F(OddHost, ContainerWithOverlayRootAndNoUdev) {
+  Remove("udev");
+  Remove("disk");
+  const std::string dev = "/dev/tolv-vda2"; // the host's device, not in the container
+  std::string table =
+      MountLine(500, "0:120", "/", "/", "overlay", "overlay") +
+      MountLine(501, "0:123", "/", "/proc", "proc", "proc") +
+      MountLine(502, "0:124", "/", "/dev", "tmpfs", "tmpfs") +
+      MountLine(503, "0:125", "/", "/dev/pts", "devpts", "devpts") +
+      MountLine(504, "0:126", "/", "/sys", "sysfs", "sysfs") +
+      MountLine(505, "0:27", "/", "/sys/fs/cgroup", "cgroup2", "cgroup") +
+      MountLine(506, "0:127", "/", "/dev/shm", "tmpfs", "shm") +
+      MountLine(507, "254:2", "/var/lib/docker/containers/ab12/resolv.conf", "/etc/resolv.conf",
+                "ext4", dev) +
+      MountLine(508, "254:2", "/var/lib/docker/containers/ab12/hostname", "/etc/hostname", "ext4",
+                dev) +
+      MountLine(509, "254:2", "/var/lib/docker/containers/ab12/hosts", "/etc/hosts", "ext4", dev) +
+      MountLine(510, "254:2", "/var/lib/docker/volumes/data/_data", "/data", "ext4", dev);
+  Write("mountinfo", table);
+  for (const char *f : {"fs/etc/resolv.conf", "fs/etc/hostname", "fs/etc/hosts"})
+    Write(f, "127.0.0.1 localhost\n");
+  MakeMountPoint("/data");
+  Start();
+
+  ReadDriveTable();
+  ExpectCleanDriveTable();
+
+  EXPECT_STREQ(Drv[2].Drv, "C:");
+  EXPECT_STREQ(Drv[2].FS_iType, "LOCAL  ");
+  EXPECT_STREQ(Drv[2].FS_FSDName, "OVERLAY");
+  EXPECT_STREQ(Drv[2].VolumeLabel, "");
+  EXPECT_GT(Drv[2].UnitNum, 0u);
+  // The host's disk is one drive, however often it is mounted.
+  EXPECT_STREQ(Drv[3].Drv, "D:");
+  EXPECT_STREQ(Drv[3].FS_FSDName, "EXT4");
+  EXPECT_STREQ(Drv[3].VolumeLabel, "");
+  EXPECT_EQ(Drv[3].VolumeSerialNum, 0u);
+  for (int n = 5; n <= 26; ++n)
+    EXPECT_STREQ(Drv[n - 1].Drv, "N/A") << static_cast<char>('A' + n - 1);
+}
+
+// A mount table that cannot be read, is empty, or has no root: no drive
+// at all, every letter "N/A".
+TEST_F(OddHost, UnreadableOrRootlessMountTableGivesNoDrives) {
+  const std::string tables[] = {
+      std::string(),
+      "garbage\n\n\t\n- - - -\n",
+      MountLine(40, "8:17", "/", "/data", "ext4", "/dev/tolv-b1"), // no "/"
+  };
+  for (size_t i = 0; i < std::size(tables) + 1; ++i) {
+    SCOPED_TRACE("table " + std::to_string(i));
+    if (i < std::size(tables))
+      Write("mountinfo", tables[i]);
+    else
+      Remove("mountinfo");
+    Start();
+    ReadDriveTable();
+    ExpectCleanDriveTable();
+    for (int n = 3; n <= 26; ++n)
+      EXPECT_STREQ(Drv[n - 1].Drv, "N/A") << static_cast<char>('A' + n - 1);
+  }
+}
+
+// A mount point that is gone (removed after mounting, or never there in
+// this tree): the drive reads "N/A", the others are not disturbed.
+TEST_F(OddHost, VanishedMountPointIsNotADrive) {
+  MakeMountPoint("/b");
+  Write("mountinfo", kRootLine + MountLine(40, "8:17", "/", "/a", "ext4", "/dev/tolv-a") +
+                         MountLine(41, "8:18", "/", "/b", "xfs", "/dev/tolv-b"));
+  Start();
+
+  ReadDriveTable();
+  ExpectCleanDriveTable();
+  EXPECT_STREQ(Drv[3].Drv, "N/A");
+  EXPECT_STREQ(Drv[4].Drv, "E:");
+  EXPECT_STREQ(Drv[4].FS_FSDName, "XFS");
+}
+
+} // namespace
