@@ -48,14 +48,40 @@ int ScreenHeight() {
   return s ? s->geometry().height() : 0;
 }
 
+// Whether a window system draws decorations at all: the offscreen and
+// minimal platforms only pretend to have a frame.
+bool Decorated() {
+  QString p = QGuiApplication::platformName();
+  return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
+}
+
 // The decorations the window system draws around a top level window.
 QMargins FrameMargins(const QWidget *w) {
+  if (!Decorated()) return QMargins();
   QRect fg = w->frameGeometry(), g = w->geometry();
   return QMargins(g.left() - fg.left(), g.top() - fg.top(), fg.right() - g.right(),
                   fg.bottom() - g.bottom());
 }
 
+// The window with its decorations, in screen coordinates.
+QRect OuterRect(const QWidget *w) { return Decorated() ? w->frameGeometry() : w->geometry(); }
+
 BOOL IsTopLevel(const PMWND *pw) { return pw->hwndParent == HWND_DESKTOP; }
+
+// Shows a window. A platform without real decorations may push a newly
+// shown window aside for a frame it does not draw; the place asked for wins.
+void ShowWindow(PMWND *pw) {
+  if (pw->w->isVisible()) return;
+  HWND hwnd = pw->hwnd;
+  LONG x = pw->x, y = pw->y, cx = pw->cx, cy = pw->cy;
+  pw->w->show();
+  if (!(pw = PmFind(hwnd)) || !pw->w->isWindow() || Decorated()) return;
+  pw->x = x;
+  pw->y = y;
+  pw->cx = cx;
+  pw->cy = cy;
+  PmApplyGeometry(pw);
+}
 
 void DestroyTree(PMWND *pw) {
   pw->fDestroying = TRUE;
@@ -150,8 +176,15 @@ void PmApplyGeometry(PMWND *pw) {
     }
     LONG cxIn = pw->cx - m.left() - m.right();
     LONG cyIn = pw->cy - m.top() - m.bottom();
-    pw->w->resize(cxIn > 0 ? cxIn : 0, cyIn > 0 ? cyIn : 0);
-    pw->w->move(pw->x, ScreenHeight() - pw->y - pw->cy);
+    if (cxIn < 0) cxIn = 0;
+    if (cyIn < 0) cyIn = 0;
+    int yTop = ScreenHeight() - pw->y - pw->cy;
+    if (Decorated()) {
+      pw->w->resize(cxIn, cyIn);
+      pw->w->move(pw->x, yTop); // the position of the decorations' corner
+    } else {
+      pw->w->setGeometry(pw->x, yTop, cxIn, cyIn);
+    }
     return;
   }
   QWidget *parent = pw->w->parentWidget();
@@ -200,8 +233,16 @@ void PmWidgetResized(QWidget *w) {
   if (!pw || pw->fDestroying) return;
   if (pw->kind == PMK_FRAME) {
     PmFrameWidget *fw = static_cast<PmFrameWidget *>(w);
-    QRect fg = w->frameGeometry();
+    QRect fg = OuterRect(w);
     QMargins m = FrameMargins(w);
+    bool fStates = w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
+    if (!Decorated() && !fStates && w->size() == QSize(pw->cx, pw->cy) &&
+        w->pos() != QPoint(pw->x, ScreenHeight() - pw->y - pw->cy)) {
+      // nobody can move a window here but the platform, nudging it aside
+      // for a frame it does not draw: keep the place asked for
+      PmApplyGeometry(pw);
+      return;
+    }
     if (m != fw->applied) {
       // the decorations became known: keep the outer size asked for
       PmApplyGeometry(pw);
@@ -418,7 +459,7 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags,
     pf->hwndClient = hwndClient;
     PmSizeChanged(pf);
   }
-  if (flStyle & WS_VISIBLE) fw->show();
+  if (flStyle & WS_VISIBLE) ShowWindow(pf);
   if (phwndClient) *phwndClient = hwndClient;
   return hwndFrame;
 }
@@ -477,7 +518,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
   if (fl & SWP_MAXIMIZE) pw->w->showMaximized();
   else if (fl & SWP_MINIMIZE) pw->w->showMinimized();
   else if (fl & SWP_RESTORE) pw->w->showNormal();
-  else if (fl & SWP_SHOW) pw->w->show();
+  else if (fl & SWP_SHOW) ShowWindow(pw);
   if ((fl & SWP_ACTIVATE) && pw->w->isWindow()) {
     pw->w->raise();
     pw->w->activateWindow();
@@ -513,7 +554,8 @@ BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
 BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
   PMWND *pw = PmFind(hwnd);
   if (!pw || !pw->w) return FALSE;
-  pw->w->setVisible(fShow != FALSE);
+  if (fShow) ShowWindow(pw);
+  else pw->w->hide();
   return TRUE;
 }
 

@@ -282,7 +282,7 @@ PMNBGEOM PmNotebookGeometry(const PMWND *pw, QSize size, const QFont &font) {
   g.rcBinding = QRect(0, 0, NB_BINDING, std::max(0, H - back));
   g.rcPage = QRect(NB_BINDING, 0, std::max(0, W - NB_BINDING - back - cxTab - 1),
                    std::max(0, H - back - 1));
-  int xTab = g.rcPage.right() + back + 1;
+  int xTab = W - cxTab;
   for (size_t i = 0; i < pw->pages.size(); ++i)
     g.rcTabs.push_back(QRect(xTab, g.rcPage.top() + 8 + (int)i * (cyTab + 2), cxTab, cyTab));
   int cyStatus = fm.height() + 6;

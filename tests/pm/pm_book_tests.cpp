@@ -1,0 +1,259 @@
+// The notebook, presentation spaces and message boxes.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include "pmfixture.h"
+#include "qt/pmwidgets.h"
+
+namespace {
+const USHORT PAGESTYLE = BKA_MAJOR | BKA_STATUSTEXTON | BKA_AUTOPAGESIZE;
+
+std::string TabText(HWND hwndNB, ULONG id, ULONG msg = BKM_QUERYTABTEXT) {
+  char sz[64];
+  BOOKTEXT bt{sz, sizeof sz};
+  LONG n = LONGFROMMR(WinSendMsg(hwndNB, msg, MPFROMLONG(id), MPFROMP(&bt)));
+  return std::string(sz, (size_t)n);
+}
+} // namespace
+
+class PmBookTest : public PmTest {
+protected:
+  HWND hwndFrame = NULLHANDLE, hwndClient = NULLHANDLE, hwndNB = NULLHANDLE;
+  std::vector<ULONG> ids;
+  std::vector<HWND> dlgs;
+  // three pages, each with a test page dialog, as the program builds them
+  void Build() {
+    hwndFrame = CreateFrame(&hwndClient);
+    hwndNB = CreateNotebook(hwndClient);
+    ASSERT_NE(hwndNB, NULLHANDLE);
+    const char *tabs[] = {"~System", "~Memory", "~Local"};
+    const char *status[] = {"System", "Memory & Process ", "Local drives"};
+    for (int i = 0; i < 3; ++i) {
+      ULONG id = LONGFROMMR(WinSendMsg(hwndNB, BKM_INSERTPAGE, MPFROMLONG(0),
+                                       MPFROM2SHORT(PAGESTYLE, BKA_LAST)));
+      ASSERT_NE(id, 0u);
+      WinSendMsg(hwndNB, BKM_SETSTATUSLINETEXT, MPFROMLONG(id), MPFROMP(status[i]));
+      WinSendMsg(hwndNB, BKM_SETTABTEXT, MPFROMLONG(id), MPFROMP(tabs[i]));
+      HWND hwndDlg =
+          WinLoadDlg(hwndClient, hwndClient, TestDlgProc, NULLHANDLE, TID_PAGEDLG, NULL);
+      ASSERT_NE(hwndDlg, NULLHANDLE);
+      WinSendMsg(hwndNB, BKM_SETPAGEWINDOWHWND, MPFROMLONG(id), MPFROMHWND(hwndDlg));
+      ids.push_back(id);
+      dlgs.push_back(hwndDlg);
+    }
+    QApplication::setActiveWindow(WidgetOf(hwndFrame));
+    Settle();
+  }
+  int TopIndex() {
+    ULONG top = LONGFROMMR(WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(0), MPFROM2SHORT(BKA_TOP, 0)));
+    for (size_t i = 0; i < ids.size(); ++i)
+      if (ids[i] == top) return (int)i;
+    return -1;
+  }
+  void ExpectOnlyShown(int i) {
+    EXPECT_EQ(TopIndex(), i);
+    for (size_t k = 0; k < dlgs.size(); ++k) EXPECT_EQ(WinIsWindowVisible(dlgs[k]), (BOOL)((int)k == i));
+  }
+};
+
+TEST_F(PmBookTest, PagesAreCountedOrderedAndQueried) {
+  Build();
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(hwndNB, BKM_QUERYPAGECOUNT, MPVOID, MPFROMSHORT(BKA_END))), 3);
+  EXPECT_NE(ids[0], ids[1]);
+  EXPECT_NE(ids[1], ids[2]);
+  struct ROW {
+    ULONG ref;
+    USHORT which;
+    ULONG expect;
+  } rows[] = {{0, BKA_FIRST, ids[0]},      {0, BKA_LAST, ids[2]},    {ids[0], BKA_NEXT, ids[1]},
+              {ids[2], BKA_NEXT, 0},       {ids[1], BKA_PREV, ids[0]}, {ids[0], BKA_PREV, 0},
+              {0, BKA_TOP, ids[0]}};
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.which);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(r.ref), MPFROM2SHORT(r.which, 0))),
+              r.expect);
+  }
+  EXPECT_EQ(TabText(hwndNB, ids[1]), "~Memory");
+  EXPECT_EQ(TabText(hwndNB, ids[1], BKM_QUERYSTATUSLINETEXT), "Memory & Process ");
+  EXPECT_EQ((HWND)(uintptr_t)WinSendMsg(hwndNB, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(ids[2]), MPVOID),
+            dlgs[2]);
+  EXPECT_EQ(WinQueryWindow(dlgs[2], QW_PARENT), hwndNB);
+  // a short buffer gets a cut, terminated text
+  char sz[4];
+  BOOKTEXT bt{sz, sizeof sz};
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(hwndNB, BKM_QUERYTABTEXT, MPFROMLONG(ids[0]), MPFROMP(&bt))), 3u);
+  EXPECT_STREQ(sz, "~Sy");
+  // an unknown page id changes nothing
+  EXPECT_FALSE(LONGFROMMR(WinSendMsg(hwndNB, BKM_SETTABTEXT, MPFROMLONG(12345), MPFROMP("x"))));
+  EXPECT_FALSE(LONGFROMMR(WinSendMsg(hwndNB, BKM_TURNTOPAGE, MPFROMLONG(12345), MPVOID)));
+  // the first page inserted is shown first, with the window shown
+  ExpectOnlyShown(0);
+}
+
+TEST_F(PmBookTest, InsertFirstAndNextOrderThePages) {
+  hwndFrame = CreateFrame(&hwndClient);
+  hwndNB = CreateNotebook(hwndClient);
+  ULONG a = LONGFROMMR(WinSendMsg(hwndNB, BKM_INSERTPAGE, MPFROMLONG(0), MPFROM2SHORT(PAGESTYLE, BKA_LAST)));
+  ULONG b = LONGFROMMR(WinSendMsg(hwndNB, BKM_INSERTPAGE, MPFROMLONG(0), MPFROM2SHORT(PAGESTYLE, BKA_FIRST)));
+  ULONG c = LONGFROMMR(WinSendMsg(hwndNB, BKM_INSERTPAGE, MPFROMLONG(b), MPFROM2SHORT(PAGESTYLE, BKA_NEXT)));
+  std::vector<ULONG> order;
+  for (ULONG id = LONGFROMMR(WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(0), MPFROM2SHORT(BKA_FIRST, 0)));
+       id; id = LONGFROMMR(WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(id), MPFROM2SHORT(BKA_NEXT, 0))))
+    order.push_back(id);
+  EXPECT_EQ(order, (std::vector<ULONG>{b, c, a}));
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(0), MPFROM2SHORT(BKA_TOP, 0))), a);
+}
+
+TEST_F(PmBookTest, PagesTurnByMessageClickAndMnemonic) {
+  Build();
+  PMWND *pw = PmFind(hwndNB);
+  QWidget *nb = WidgetOf(hwndNB);
+
+  EXPECT_TRUE(LONGFROMMR(WinSendMsg(hwndNB, BKM_TURNTOPAGE, MPFROMLONG(ids[2]), MPVOID)));
+  ExpectOnlyShown(2);
+
+  PMNBGEOM g = PmNotebookGeometry(pw, nb->size(), nb->font());
+  ASSERT_EQ(g.rcTabs.size(), 3u);
+  QTest::mouseClick(nb, Qt::LeftButton, Qt::NoModifier, g.rcTabs[1].center());
+  ExpectOnlyShown(1);
+
+  // Alt and the letter from inside a page
+  QWidget *cancel = WidgetOf(WinWindowFromID(dlgs[1], DID_CANCEL));
+  cancel->setFocus();
+  QTest::keyClick(cancel, Qt::Key_L, Qt::AltModifier);
+  ExpectOnlyShown(2);
+  // the letter alone while the tabs have the focus
+  nb->setFocus();
+  QTest::keyClick(nb, Qt::Key_S);
+  ExpectOnlyShown(0);
+  // but not while a page's control has it
+  cancel = WidgetOf(WinWindowFromID(dlgs[0], DID_CANCEL));
+  cancel->setFocus();
+  QTest::keyClick(cancel, Qt::Key_M);
+  ExpectOnlyShown(0);
+}
+
+TEST_F(PmBookTest, AutoPageSizeFollowsTheNotebookAndControlsKeepLowerLeft) {
+  Build();
+  PMWND *pw = PmFind(hwndNB);
+  QWidget *nb = WidgetOf(hwndNB);
+  for (QSize s : {QSize(800, 600), QSize(500, 420), QSize(570, 479)}) {
+    SCOPED_TRACE(s.width());
+    g_events.clear();
+    WinSetWindowPos(hwndNB, NULLHANDLE, 0, 0, s.width(), s.height(), SWP_SIZE | SWP_MOVE);
+    Settle();
+    PMNBGEOM g = PmNotebookGeometry(pw, nb->size(), nb->font());
+    EXPECT_EQ(WidgetOf(dlgs[0])->geometry(), g.rcPageArea);
+    std::vector<EVT> sizes = EventsOf(dlgs[0], WM_SIZE);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(SHORT1FROMMP(sizes.back().mp2), g.rcPageArea.width());
+    EXPECT_EQ(SHORT2FROMMP(sizes.back().mp2), g.rcPageArea.height());
+    // Cancel stays 6 units above the page's bottom edge
+    LONG x, y, cx, cy;
+    PmDuToPixels(PmDialogFont(), 37, 6, 50, 14, &x, &y, &cx, &cy);
+    QRect rc = WidgetOf(WinWindowFromID(dlgs[0], DID_CANCEL))->geometry();
+    EXPECT_EQ(rc.left(), x);
+    EXPECT_EQ(g.rcPageArea.height() - (rc.bottom() + 1), y);
+  }
+}
+
+TEST_F(PmBookTest, TemplateFitsThePageAtTheDefaultSize) {
+  Build();
+  QWidget *dlg = WidgetOf(dlgs[0]);
+  LONG x, y, cx, cy;
+  PmDuToPixels(PmDialogFont(), 0, 0, 300, 190, &x, &y, &cx, &cy);
+  EXPECT_LE(cx, dlg->width());
+  EXPECT_LE(cy, dlg->height());
+  for (HWND h = WinQueryWindow(dlgs[0], QW_TOP); h; h = WinQueryWindow(h, QW_NEXT)) {
+    SCOPED_TRACE(WinQueryWindowUShort(h, QWS_ID));
+    EXPECT_TRUE(dlg->rect().contains(WidgetOf(h)->geometry()));
+  }
+}
+
+TEST_F(PmBookTest, SetDimensionsSizesTheMajorTabs) {
+  Build();
+  PMWND *pw = PmFind(hwndNB);
+  QWidget *nb = WidgetOf(hwndNB);
+  EXPECT_TRUE(LONGFROMMR(WinSendMsg(hwndNB, BKM_SETDIMENSIONS, MPFROM2SHORT(83, 21), MPFROMSHORT(BKA_MAJORTAB))));
+  PMNBGEOM g = PmNotebookGeometry(pw, nb->size(), nb->font());
+  for (const QRect &r : g.rcTabs) EXPECT_EQ(r.size(), QSize(83, 21));
+  EXPECT_EQ(g.rcTabs[0].right(), nb->width() - 1); // on the right edge
+  EXPECT_LT(g.rcPage.right(), g.rcTabs[0].left());
+  EXPECT_EQ(WidgetOf(dlgs[0])->geometry(), g.rcPageArea);
+}
+
+TEST_F(PmBookTest, FocusStartsOnFirstPageCancel) {
+  Build();
+  ASSERT_TRUE(WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, 570, 479, 0x8B));
+  Settle();
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(dlgs[0], DID_CANCEL));
+}
+
+TEST_F(PmBookTest, FontMetricsAndTextBoxUseTheNotebookFont) {
+  Build();
+  QFontMetrics fm(WidgetOf(hwndNB)->font());
+  HPS hps = WinGetPS(hwndNB);
+  ASSERT_NE(hps, NULLHANDLE);
+  FONTMETRICS m;
+  memset(&m, 0, sizeof m);
+  ASSERT_TRUE(GpiQueryFontMetrics(hps, sizeof m, &m));
+  EXPECT_EQ(m.lMaxBaselineExt, fm.ascent() + fm.descent());
+  EXPECT_EQ(m.lAveCharWidth, fm.averageCharWidth());
+  EXPECT_EQ(m.lMaxAscender, fm.ascent());
+  EXPECT_EQ(m.lMaxDescender, fm.descent());
+  EXPECT_EQ(m.lMaxCharInc, fm.maxWidth());
+  EXPECT_NE(m.szFamilyname[0], '\0');
+
+  // no more than the length asked for is written
+  FONTMETRICS part;
+  memset(&part, 0x5a, sizeof part);
+  ASSERT_TRUE(GpiQueryFontMetrics(hps, offsetof(FONTMETRICS, lEmHeight), &part));
+  EXPECT_EQ(part.lEmHeight, 0x5a5a5a5a);
+  EXPECT_EQ(part.lMaxBaselineExt, 0x5a5a5a5a);
+
+  for (const char *s : {"~System", "~Memory", "~Local", "~Remote", ""}) {
+    SCOPED_TRACE(s);
+    POINTL aptl[TXTBOX_COUNT];
+    ASSERT_TRUE(GpiQueryTextBox(hps, (LONG)strlen(s), (PCH)s, TXTBOX_COUNT, aptl));
+    EXPECT_EQ(aptl[TXTBOX_CONCAT].x, fm.horizontalAdvance(QString(s)));
+    EXPECT_EQ(aptl[TXTBOX_TOPRIGHT].x, aptl[TXTBOX_CONCAT].x);
+    EXPECT_EQ(aptl[TXTBOX_TOPLEFT].y - aptl[TXTBOX_BOTTOMLEFT].y, fm.ascent() + fm.descent());
+  }
+  EXPECT_TRUE(WinReleasePS(hps));
+  EXPECT_FALSE(WinReleasePS(hps));
+  POINTL aptl[TXTBOX_COUNT];
+  EXPECT_FALSE(GpiQueryTextBox(hps, 1, (PCH) "x", TXTBOX_COUNT, aptl));
+  EXPECT_FALSE(GpiQueryFontMetrics(hps, sizeof m, &m));
+}
+
+TEST_F(PmBookTest, InformationBoxHasOneCancelAndKeepsLineFeeds) {
+  Build();
+  static QString seenTitle, seenText;
+  static int seenButtons;
+  static bool seenInfo, seenPlain, seenCancel;
+  seenButtons = -1;
+  QTimer::singleShot(0, []() {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box) return;
+    seenTitle = box->windowTitle();
+    seenText = box->text();
+    seenButtons = (int)box->buttons().size();
+    seenInfo = box->icon() == QMessageBox::Information;
+    seenPlain = box->textFormat() == Qt::PlainText;
+    seenCancel = box->button(QMessageBox::Cancel) != nullptr;
+    if (seenCancel) box->button(QMessageBox::Cancel)->click();
+  });
+  const char *text = "LOCAL DRIVES:\n\nThis page shows <b>information</b>\n\n";
+  ULONG rc = WinMessageBox(HWND_DESKTOP, dlgs[0], text, "Tolva Information", 99, 0x4036);
+  EXPECT_EQ(rc, (ULONG)MBID_CANCEL);
+  EXPECT_EQ(seenTitle, QString("Tolva Information"));
+  EXPECT_EQ(seenText, QString(text));
+  EXPECT_EQ(seenButtons, 1);
+  EXPECT_TRUE(seenInfo);
+  EXPECT_TRUE(seenPlain);
+  EXPECT_TRUE(seenCancel);
+  EXPECT_TRUE(WinIsWindowVisible(dlgs[0])); // the page stays
+}

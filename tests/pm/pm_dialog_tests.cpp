@@ -1,0 +1,300 @@
+// Dialogs from templates: creation, texts, dialog units, keyboard.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "pmfixture.h"
+
+namespace {
+
+struct DLGFIX {
+  HWND hwndFrame, hwndClient, hwndDlg;
+};
+
+} // namespace
+
+class PmDialogTest : public PmTest {
+protected:
+  DLGFIX f{};
+  // the test page in the client, shown as the client's only child
+  void LoadShown() {
+    f.hwndFrame = CreateFrame(&f.hwndClient);
+    f.hwndDlg = WinLoadDlg(f.hwndClient, f.hwndClient, TestDlgProc, NULLHANDLE, TID_PAGEDLG, NULL);
+    ASSERT_NE(f.hwndDlg, NULLHANDLE);
+    WinShowWindow(f.hwndDlg, TRUE);
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(f.hwndDlg, DID_CANCEL));
+    QApplication::setActiveWindow(WidgetOf(f.hwndFrame));
+    Settle();
+  }
+  USHORT FocusId() { return WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID); }
+  // the next WM_COMMAND out of the queue (dispatched), or none
+  bool NextCommand(QMSG *pq) {
+    WinPostMsg(NULLHANDLE, WM_USER + 99, MPVOID, MPVOID); // end marker
+    QMSG q;
+    bool found = false;
+    while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0) && q.msg != WM_USER + 99) {
+      if (q.msg == WM_COMMAND && !found) {
+        *pq = q;
+        found = true;
+      }
+      WinDispatchMsg(hab, &q);
+    }
+    return found;
+  }
+};
+
+TEST_F(PmDialogTest, InitDlgComesInsideLoadWithFocusAndCreateParams) {
+  HWND hwndClient;
+  CreateFrame(&hwndClient);
+  static int params;
+  g_pfnOnInitDlg = [](HWND hwndDlg) {
+    // the controls exist already and take texts
+    EXPECT_TRUE(WinSetDlgItemText(hwndDlg, TID_VALUE, "2.45, Rev. 0"));
+  };
+  g_fInsideCall = true;
+  HWND hwndDlg = WinLoadDlg(hwndClient, hwndClient, TestDlgProc, NULLHANDLE, TID_PAGEDLG, &params);
+  g_fInsideCall = false;
+  ASSERT_NE(hwndDlg, NULLHANDLE);
+  std::vector<EVT> inits = EventsOf(hwndDlg, WM_INITDLG);
+  ASSERT_EQ(inits.size(), 1u);
+  EXPECT_TRUE(inits[0].fInside);
+  EXPECT_EQ(PVOIDFROMMP(inits[0].mp2), (PVOID)&params);
+  EXPECT_EQ(g_ulInitDlgFocus, (ULONG)DID_CANCEL); // the first tab stop
+  char sz[64];
+  EXPECT_EQ(WinQueryDlgItemText(hwndDlg, TID_VALUE, sizeof sz, sz), 12u);
+  EXPECT_STREQ(sz, "2.45, Rev. 0");
+  EXPECT_FALSE(WinIsWindowVisible(hwndDlg)); // not visible in the template
+  EXPECT_EQ(WinQueryWindow(hwndDlg, QW_PARENT), hwndClient);
+  EXPECT_EQ(WinQueryWindow(hwndDlg, QW_OWNER), hwndClient);
+
+  // the controls in the template's order
+  const ULONG ids[] = {DID_CANCEL, TID_HELP,  TID_PAGEICON, TID_LABEL, TID_VALUE,
+                       TID_CP850,  TID_EDIT, TID_MNEMONIC, TID_FRAME, TID_TOP};
+  HWND h = WinQueryWindow(hwndDlg, QW_TOP);
+  for (ULONG id : ids) {
+    SCOPED_TRACE(id);
+    ASSERT_NE(h, NULLHANDLE);
+    EXPECT_EQ(WinQueryWindowUShort(h, QWS_ID), id);
+    EXPECT_EQ(WinWindowFromID(hwndDlg, id), h);
+    h = WinQueryWindow(h, QW_NEXT);
+  }
+  EXPECT_EQ(h, NULLHANDLE);
+}
+
+TEST_F(PmDialogTest, MissingItemIdChangesNothing) {
+  LoadShown();
+  std::vector<std::string> before;
+  for (HWND h = WinQueryWindow(f.hwndDlg, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT)) {
+    char sz[64];
+    WinQueryWindowText(h, sizeof sz, sz);
+    before.push_back(sz);
+  }
+  EXPECT_FALSE(WinSetDlgItemText(f.hwndDlg, 3417, "lost"));
+  char sz[16] = "untouched";
+  EXPECT_EQ(WinQueryDlgItemText(f.hwndDlg, 3417, sizeof sz, sz), 0u);
+  EXPECT_STREQ(sz, "untouched");
+  size_t i = 0;
+  for (HWND h = WinQueryWindow(f.hwndDlg, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT), ++i) {
+    char now[64];
+    WinQueryWindowText(h, sizeof now, now);
+    EXPECT_EQ(before[i], now);
+  }
+}
+
+TEST(PmText, Cp850ToUnicode) {
+  struct ROW {
+    unsigned char c;
+    char16_t u;
+  } rows[] = {{0x41, u'A'},   {0x0a, u'\n'},  {0x80, u'\u00c7'}, {0x81, u'\u00fc'},
+              {0x9c, u'\u00a3'}, {0x9e, u'\u00d7'}, {0xb0, u'\u2591'}, {0xd5, u'\u0131'},
+              {0xe1, u'\u00df'}, {0xf2, u'\u2017'}, {0xfe, u'\u25a0'}, {0xff, u'\u00a0'}};
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.c);
+    char c = (char)r.c;
+    QString s = PmCp850ToUnicode(&c, 1);
+    ASSERT_EQ(s.size(), 1);
+    EXPECT_EQ(s.at(0).unicode(), r.u);
+  }
+  // each of the upper 128 code points is a different character
+  char all[128];
+  for (int i = 0; i < 128; ++i) all[i] = (char)(0x80 + i);
+  QString s = PmCp850ToUnicode(all, 128);
+  EXPECT_EQ(QSet<QChar>(s.begin(), s.end()).size(), 128);
+}
+
+TEST_F(PmDialogTest, TemplateTextsAreConvertedFromCodePage850) {
+  LoadShown();
+  char sz[64];
+  WinQueryDlgItemText(f.hwndDlg, TID_CP850, sizeof sz, sz);
+  EXPECT_EQ(QString::fromUtf8(sz), QString::fromUtf8("M\u00fcller \u00a3 5"));
+  // a text set at run time that is not UTF-8 is read as code page 850 too
+  WinSetDlgItemText(f.hwndDlg, TID_VALUE, "\x9c 12");
+  auto *e = static_cast<QLineEdit *>(WidgetOf(WinWindowFromID(f.hwndDlg, TID_VALUE)));
+  EXPECT_EQ(e->text(), QString::fromUtf8("\u00a3 12"));
+  WinSetDlgItemText(f.hwndDlg, TID_VALUE, "not determined\n");
+  EXPECT_EQ(e->text(), QString("not determined "));
+  WinQueryDlgItemText(f.hwndDlg, TID_VALUE, sizeof sz, sz);
+  EXPECT_STREQ(sz, "not determined\n");
+}
+
+TEST(PmText, MnemonicsConvertToToolkitNotation) {
+  struct ROW {
+    const char *in, *out;
+    char mnemonic;
+  } rows[] = {{"~System", "&System", 's'},     {"~Memory", "&Memory", 'm'},
+              {"Save ~As", "Save &As", 'a'},   {"Memory & Process ", "Memory && Process ", 0},
+              {"~Start & Stop", "&Start && Stop", 's'}, {"a~~b", "a~b", 0},
+              {"end~", "end", 0},             {"", "", 0}};
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.in);
+    EXPECT_EQ(PmMnemonicToQt(QString(r.in)), QString(r.out));
+    EXPECT_EQ(PmMnemonicChar(QString(r.in)), r.mnemonic ? QChar(r.mnemonic) : QChar());
+  }
+}
+
+TEST_F(PmDialogTest, ControlsFollowTheirStyles) {
+  LoadShown();
+  auto *cancel = static_cast<QPushButton *>(WidgetOf(WinWindowFromID(f.hwndDlg, DID_CANCEL)));
+  auto *help = static_cast<QPushButton *>(WidgetOf(WinWindowFromID(f.hwndDlg, TID_HELP)));
+  auto *mn = static_cast<QPushButton *>(WidgetOf(WinWindowFromID(f.hwndDlg, TID_MNEMONIC)));
+  EXPECT_TRUE(cancel->isDefault());
+  EXPECT_FALSE(help->isDefault());
+  EXPECT_EQ(mn->text(), QString("&Start && Stop"));
+  auto *value = static_cast<QLineEdit *>(WidgetOf(WinWindowFromID(f.hwndDlg, TID_VALUE)));
+  auto *edit = static_cast<QLineEdit *>(WidgetOf(WinWindowFromID(f.hwndDlg, TID_EDIT)));
+  EXPECT_TRUE(value->isReadOnly());
+  EXPECT_TRUE(value->alignment() & Qt::AlignRight);
+  EXPECT_FALSE(edit->isReadOnly());
+  EXPECT_TRUE(edit->alignment() & Qt::AlignHCenter);
+  // an editable field takes typing, and the typed text can be read back
+  edit->setFocus();
+  QTest::keyClicks(edit, "42x");
+  char sz[16];
+  WinQueryDlgItemText(f.hwndDlg, TID_EDIT, sizeof sz, sz);
+  EXPECT_STREQ(sz, "42x");
+  // the icon static draws its icon: not all of it is background
+  QImage img = WidgetOf(WinWindowFromID(f.hwndDlg, TID_PAGEICON))->grab().toImage();
+  QColor bg = WidgetOf(f.hwndDlg)->palette().color(QPalette::Window);
+  int differing = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) differing += img.pixelColor(x, y) != bg;
+  EXPECT_GT(differing, 100);
+}
+
+TEST_F(PmDialogTest, DialogUnitsFollowTheDialogFont) {
+  LoadShown();
+  QFont font = PmDialogFont();
+  QFontMetrics fm(font);
+  double ux = fm.averageCharWidth() / 4.0, uy = fm.height() / 8.0;
+  QWidget *dlg = WidgetOf(f.hwndDlg);
+  EXPECT_EQ(dlg->width(), std::lround(300 * ux));
+  EXPECT_EQ(dlg->height(), std::lround(190 * uy));
+  // Help at 179, 6, 50 x 14 units, measured from the lower left corner
+  QRect r = WidgetOf(WinWindowFromID(f.hwndDlg, TID_HELP))->geometry();
+  EXPECT_EQ(r.left(), std::lround(179 * ux));
+  EXPECT_EQ(r.width(), std::lround(229 * ux) - std::lround(179 * ux));
+  EXPECT_EQ(dlg->height() - (r.bottom() + 1), std::lround(6 * uy));
+  EXPECT_EQ(r.height(), std::lround(20 * uy) - std::lround(6 * uy));
+
+  // a larger font gives larger units
+  QFont big = font;
+  big.setPointSizeF(font.pointSizeF() * 2);
+  LONG x1, y1, cx1, cy1, x2, y2, cx2, cy2;
+  PmDuToPixels(font, 40, 80, 100, 16, &x1, &y1, &cx1, &cy1);
+  PmDuToPixels(big, 40, 80, 100, 16, &x2, &y2, &cx2, &cy2);
+  EXPECT_GT(cx2, cx1 * 3 / 2);
+  EXPECT_GT(cy2, cy1 * 3 / 2);
+  EXPECT_EQ(cx2, std::lround(140 * QFontMetrics(big).averageCharWidth() / 4.0) -
+                     std::lround(40 * QFontMetrics(big).averageCharWidth() / 4.0));
+}
+
+TEST_F(PmDialogTest, LargeApplicationFontShrinksUntilThePageFits) {
+  QFont app = QApplication::font();
+  app.setPointSizeF(20);
+  QApplication::setFont(app);
+  QFont f = PmDialogFont();
+  EXPECT_LT(f.pointSizeF(), 20);
+  LONG x, y, cx, cy;
+  PmDuToPixels(f, 0, 0, 300, 190, &x, &y, &cx, &cy);
+  EXPECT_LE(cx, 570);
+  EXPECT_LE(cy, 479);
+}
+
+TEST_F(PmDialogTest, PushButtonClickIsPostedToTheDialog) {
+  LoadShown();
+  g_events.clear();
+  QTest::mouseClick(WidgetOf(WinWindowFromID(f.hwndDlg, TID_HELP)), Qt::LeftButton);
+  EXPECT_TRUE(EventsOf(f.hwndDlg, WM_COMMAND).empty()); // not sent
+  QMSG q;
+  ASSERT_TRUE(NextCommand(&q));
+  EXPECT_EQ(q.hwnd, f.hwndDlg);
+  EXPECT_EQ(SHORT1FROMMP(q.mp1), TID_HELP);
+  EXPECT_EQ(SHORT1FROMMP(q.mp2), CMDSRC_PUSHBUTTON);
+  EXPECT_EQ(SHORT2FROMMP(q.mp2), FALSE);
+  EXPECT_EQ(EventsOf(f.hwndDlg, WM_COMMAND).size(), 1u);
+  EXPECT_TRUE(WinIsWindowVisible(f.hwndDlg)); // Help is swallowed by the procedure
+}
+
+TEST_F(PmDialogTest, EscapePostsCancelAndDefaultProcessingHides) {
+  LoadShown();
+  QWidget *focus = WidgetOf(WinQueryFocus(HWND_DESKTOP));
+  ASSERT_NE(focus, nullptr);
+  QTest::keyClick(focus, Qt::Key_Escape);
+  QMSG q;
+  ASSERT_TRUE(NextCommand(&q));
+  EXPECT_EQ(q.hwnd, f.hwndDlg);
+  EXPECT_EQ(SHORT1FROMMP(q.mp1), DID_CANCEL);
+  EXPECT_EQ(SHORT1FROMMP(q.mp2), CMDSRC_ACCELERATOR);
+  EXPECT_FALSE(WinIsWindowVisible(f.hwndDlg));
+}
+
+TEST_F(PmDialogTest, EnterPressesFocusedButtonElseTheDefault) {
+  LoadShown();
+  struct ROW {
+    ULONG idFocus, idCommand;
+  } rows[] = {{DID_CANCEL, DID_CANCEL}, {TID_HELP, TID_HELP}, {TID_VALUE, DID_CANCEL},
+              {TID_EDIT, DID_CANCEL}};
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.idFocus);
+    WinShowWindow(f.hwndDlg, TRUE);
+    QWidget *w = WidgetOf(WinWindowFromID(f.hwndDlg, r.idFocus));
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_Return);
+    QMSG q;
+    ASSERT_TRUE(NextCommand(&q));
+    EXPECT_EQ(SHORT1FROMMP(q.mp1), r.idCommand);
+  }
+}
+
+TEST_F(PmDialogTest, TabFollowsCreationOrderOfTabStops) {
+  LoadShown();
+  ASSERT_EQ(FocusId(), DID_CANCEL);
+  const USHORT order[] = {TID_HELP, TID_VALUE, TID_EDIT, TID_MNEMONIC, DID_CANCEL};
+  for (USHORT id : order) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(FocusId(), id);
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_EQ(FocusId(), TID_MNEMONIC);
+}
+
+TEST_F(PmDialogTest, VisibleTemplateShowsAtLoadAndFocusesFirstTabStop) {
+  HWND hwndClient;
+  HWND hwndFrame = CreateFrame(&hwndClient);
+  HWND hwndDlg = WinLoadDlg(hwndClient, hwndClient, TestDlgProc, NULLHANDLE, TID_SMALLDLG, NULL);
+  ASSERT_NE(hwndDlg, NULLHANDLE);
+  QApplication::setActiveWindow(WidgetOf(hwndFrame));
+  Settle();
+  EXPECT_TRUE(WinIsWindowVisible(hwndDlg));
+  EXPECT_EQ(FocusId(), DID_OK);
+  // placed 10, 10 units from the client's lower left corner
+  LONG x, y, cx, cy;
+  PmDuToPixels(PmDialogFont(), 10, 10, 80, 40, &x, &y, &cx, &cy);
+  SWP swp;
+  WinQueryWindowPos(hwndDlg, &swp);
+  EXPECT_EQ(swp.x, x);
+  EXPECT_EQ(swp.y, y);
+  QRect g = WidgetOf(hwndDlg)->geometry();
+  EXPECT_EQ(WidgetOf(hwndClient)->height() - (g.bottom() + 1), y);
+}

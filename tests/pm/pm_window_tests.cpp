@@ -1,0 +1,295 @@
+// Frames, windows, coordinates and the message queue.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include "pmfixture.h"
+
+// The flags the program combines, as it combines them.
+static_assert((FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
+               FCF_TASKLIST | FCF_ICON) == 0x483B);
+static_assert((SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE) == 0x8B);
+static_assert((WS_VISIBLE | WS_TABSTOP | WS_GROUP | BKS_BACKPAGESBR | BKS_MAJORTABRIGHT |
+               BKS_ROUNDEDTABS | BKS_SPIRALBIND | BKS_STATUSTEXTCENTER | BKS_TABTEXTLEFT) ==
+              0x80032511UL);
+static_assert((BKA_MAJOR | BKA_STATUSTEXTON | BKA_AUTOPAGESIZE) == 0x0141);
+static_assert((MB_MOVEABLE | MB_INFORMATION | MB_CANCEL) == 0x4036);
+static_assert(sizeof(BOOL) == 4 && sizeof(ULONG) == 4 && sizeof(USHORT) == 2);
+
+TEST(PmParams, TwoHalvesPackIntoOneParameter) {
+  MPARAM mp = MPFROM2SHORT(570, 479);
+  EXPECT_EQ(SHORT1FROMMP(mp), 570);
+  EXPECT_EQ(SHORT2FROMMP(mp), 479);
+  EXPECT_EQ(LONGFROMMP(mp), 570u | (479u << 16));
+  // a negative half does not spill into the other one
+  MPARAM mpNeg = MPFROM2SHORT(-1, 2);
+  EXPECT_EQ(SHORT1FROMMP(mpNeg), 0xffff);
+  EXPECT_EQ(SHORT2FROMMP(mpNeg), 2);
+}
+
+TEST_F(PmTest, ClientGetsCreateInsideStdWindowAndFrameStaysHidden) {
+  HWND hwndClient = NULLHANDLE;
+  g_fInsideCall = true;
+  HWND hwndFrame = CreateFrame(&hwndClient, false);
+  g_fInsideCall = false;
+  ASSERT_NE(hwndFrame, NULLHANDLE);
+  ASSERT_NE(hwndClient, NULLHANDLE);
+  std::vector<EVT> creates = EventsOf(hwndClient, WM_CREATE);
+  ASSERT_EQ(creates.size(), 1u);
+  EXPECT_TRUE(creates[0].fInside);
+  EXPECT_EQ(WinQueryWindow(hwndClient, QW_PARENT), hwndFrame);
+  EXPECT_EQ(WinWindowFromID(hwndFrame, FID_CLIENT), hwndClient);
+  Settle();
+  EXPECT_FALSE(WinIsWindowVisible(hwndFrame));
+  EXPECT_FALSE(WidgetOf(hwndFrame)->isVisible());
+
+  g_events.clear();
+  g_fInsideCall = true;
+  ASSERT_TRUE(WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, 570, 479, 0x8B));
+  g_fInsideCall = false;
+  EXPECT_TRUE(WinIsWindowVisible(hwndFrame));
+  // with no window manager drawing decorations the client has it all
+  std::vector<EVT> sizes = EventsOf(hwndClient, WM_SIZE);
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_TRUE(sizes.back().fInside);
+  EXPECT_EQ(SHORT1FROMMP(sizes.back().mp2), 570);
+  EXPECT_EQ(SHORT2FROMMP(sizes.back().mp2), 479);
+  SWP swp;
+  ASSERT_TRUE(WinQueryWindowPos(hwndFrame, &swp));
+  EXPECT_EQ(swp.x, 0);
+  EXPECT_EQ(swp.y, 0);
+  EXPECT_EQ(swp.cx, 570);
+  EXPECT_EQ(swp.cy, 479);
+}
+
+TEST_F(PmTest, FrameSitsAtScreenLowerLeftWithTitleAndIcon) {
+  HWND hwndClient;
+  HWND hwndFrame = CreateFrame(&hwndClient);
+  ASSERT_TRUE(WinSetWindowText(hwndFrame, "Tolvane V. 1.00     -     Test"));
+  Settle();
+  QWidget *w = WidgetOf(hwndFrame);
+  QRect screen = QGuiApplication::primaryScreen()->geometry();
+  // the offscreen platform draws no decorations: the widget is the window
+  EXPECT_EQ(w->geometry(), QRect(screen.left(), screen.bottom() + 1 - 479, 570, 479));
+  EXPECT_EQ(w->windowTitle(), QString("Tolvane V. 1.00     -     Test"));
+  EXPECT_FALSE(w->windowIcon().isNull());
+  Qt::WindowFlags fl = w->windowFlags();
+  EXPECT_TRUE(fl & Qt::WindowTitleHint);
+  EXPECT_TRUE(fl & Qt::WindowSystemMenuHint);
+  EXPECT_TRUE(fl & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(fl & Qt::WindowMaximizeButtonHint);
+  char sz[64];
+  EXPECT_EQ(WinQueryWindowText(hwndFrame, sizeof sz, sz), 30);
+  EXPECT_STREQ(sz, "Tolvane V. 1.00     -     Test");
+}
+
+TEST_F(PmTest, UserResizeAndMaximiseReachClientAsSize) {
+  HWND hwndClient;
+  HWND hwndFrame = CreateFrame(&hwndClient);
+  Settle();
+  QWidget *w = WidgetOf(hwndFrame);
+
+  g_events.clear();
+  w->resize(640, 500); // as the user drags the border
+  Settle();
+  std::vector<EVT> sizes = EventsOf(hwndClient, WM_SIZE);
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(SHORT1FROMMP(sizes.back().mp1), 570);
+  EXPECT_EQ(SHORT2FROMMP(sizes.back().mp1), 479);
+  EXPECT_EQ(SHORT1FROMMP(sizes.back().mp2), 640);
+  EXPECT_EQ(SHORT2FROMMP(sizes.back().mp2), 500);
+
+  g_events.clear();
+  w->showMaximized();
+  Settle();
+  sizes = EventsOf(hwndClient, WM_SIZE);
+  ASSERT_FALSE(sizes.empty());
+  QSize now = WidgetOf(hwndClient)->size();
+  EXPECT_GT(now.width(), 640);
+  EXPECT_EQ(SHORT1FROMMP(sizes.back().mp2), now.width());
+  EXPECT_EQ(SHORT2FROMMP(sizes.back().mp2), now.height());
+  RECTL r;
+  WinQueryWindowRect(hwndClient, &r);
+  EXPECT_EQ(r.xRight, now.width());
+  EXPECT_EQ(r.yTop, now.height());
+}
+
+TEST_F(PmTest, ChildCoordinatesStartAtLowerLeft) {
+  HWND hwndClient;
+  CreateFrame(&hwndClient);
+  HWND hwndChild = WinCreateWindow(hwndClient, "TestClient", NULL, WS_VISIBLE, 10, 0, 100, 40,
+                                   hwndClient, HWND_TOP, 77, NULL, NULL);
+  ASSERT_NE(hwndChild, NULLHANDLE);
+  Settle();
+  QWidget *w = WidgetOf(hwndChild);
+  EXPECT_EQ(w->geometry(), QRect(10, 479 - 40, 100, 40));
+
+  // it keeps its distance from the bottom when the parent grows
+  WidgetOf(WinQueryWindow(hwndClient, QW_PARENT))->resize(570, 600);
+  Settle();
+  EXPECT_EQ(w->geometry(), QRect(10, 600 - 40, 100, 40));
+
+  g_events.clear();
+  g_fInsideCall = true;
+  ASSERT_TRUE(WinSetWindowPos(hwndChild, NULLHANDLE, 20, 30, 50, 60, SWP_MOVE | SWP_SIZE));
+  g_fInsideCall = false;
+  std::vector<EVT> sizes = EventsOf(hwndChild, WM_SIZE);
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_TRUE(sizes[0].fInside);
+  EXPECT_EQ(LONGFROMMP(sizes[0].mp1), LONGFROMMP(MPFROM2SHORT(100, 40)));
+  EXPECT_EQ(LONGFROMMP(sizes[0].mp2), LONGFROMMP(MPFROM2SHORT(50, 60)));
+  EXPECT_EQ(w->geometry(), QRect(20, 600 - 30 - 60, 50, 60));
+  SWP swp;
+  WinQueryWindowPos(hwndChild, &swp);
+  EXPECT_EQ(swp.x, 20);
+  EXPECT_EQ(swp.y, 30);
+  EXPECT_EQ(swp.cx, 50);
+  EXPECT_EQ(swp.cy, 60);
+  EXPECT_EQ(WinQueryWindowUShort(hwndChild, QWS_ID), 77);
+  EXPECT_EQ(WinWindowFromID(hwndClient, 77), hwndChild);
+  EXPECT_EQ(WinQueryWindow(hwndChild, QW_OWNER), hwndClient);
+}
+
+TEST_F(PmTest, GetMsgWaitsForPostedMessageAndEndsOnQuit) {
+  HWND hwndClient;
+  CreateFrame(&hwndClient);
+  // posted from the event loop while WinGetMsg waits
+  QTimer::singleShot(30, [hwndClient]() { WinPostMsg(hwndClient, WM_USER + 5, MPFROMSHORT(7), MPVOID); });
+  QMSG q;
+  ASSERT_TRUE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
+  EXPECT_EQ(q.hwnd, hwndClient);
+  EXPECT_EQ(q.msg, (ULONG)WM_USER + 5);
+  EXPECT_EQ(SHORT1FROMMP(q.mp1), 7);
+  g_events.clear();
+  WinDispatchMsg(hab, &q);
+  EXPECT_EQ(EventsOf(hwndClient, WM_USER + 5).size(), 1u);
+
+  // the queue keeps its order; WM_QUIT makes WinGetMsg answer FALSE
+  WinPostMsg(hwndClient, WM_USER + 1, MPVOID, MPVOID);
+  WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+  ASSERT_TRUE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
+  EXPECT_EQ(q.msg, (ULONG)WM_USER + 1);
+  EXPECT_FALSE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
+  EXPECT_EQ(q.msg, (ULONG)WM_QUIT);
+}
+
+TEST_F(PmTest, CloseAsksClientAndDefaultProcessingQuits) {
+  HWND hwndClient;
+  HWND hwndFrame = CreateFrame(&hwndClient);
+  Settle();
+  WidgetOf(hwndFrame)->close(); // the title bar's close button
+  Settle();
+  EXPECT_TRUE(WinIsWindowVisible(hwndFrame)); // stays until destroyed
+  QMSG q;
+  ASSERT_TRUE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
+  EXPECT_EQ(q.hwnd, hwndClient);
+  EXPECT_EQ(q.msg, (ULONG)WM_CLOSE);
+  WinDispatchMsg(hab, &q); // the client leaves it to WinDefWindowProc
+  EXPECT_FALSE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
+  EXPECT_EQ(q.msg, (ULONG)WM_QUIT);
+}
+
+TEST_F(PmTest, ClientPaintAsksToEraseBackground) {
+  HWND hwndClient;
+  CreateFrame(&hwndClient);
+  g_events.clear();
+  QImage img = WidgetOf(hwndClient)->grab().toImage();
+  EXPECT_FALSE(EventsOf(hwndClient, WM_ERASEBACKGROUND).empty());
+  // erased with the palette's window colour
+  EXPECT_EQ(img.pixelColor(img.width() / 2, img.height() / 2),
+            WidgetOf(hwndClient)->palette().color(QPalette::Window));
+}
+
+TEST_F(PmTest, DestroyReachesEveryDescendantAndHandlesDie) {
+  HWND hwndClient;
+  HWND hwndFrame = CreateFrame(&hwndClient);
+  HWND hwndChild = WinCreateWindow(hwndClient, "TestClient", NULL, WS_VISIBLE, 0, 0, 10, 10,
+                                   hwndClient, HWND_TOP, 5, NULL, NULL);
+  HWND hwndGrand = WinCreateWindow(hwndChild, "TestClient", NULL, WS_VISIBLE, 0, 0, 5, 5,
+                                   hwndChild, HWND_TOP, 6, NULL, NULL);
+  HWND hwndDlg = WinLoadDlg(hwndClient, hwndClient, TestDlgProc, NULLHANDLE, TID_PAGEDLG, NULL);
+  ASSERT_NE(hwndDlg, NULLHANDLE);
+  HWND hwndCancel = WinWindowFromID(hwndDlg, DID_CANCEL);
+  g_events.clear();
+  ASSERT_TRUE(WinDestroyWindow(hwndFrame));
+  for (HWND h : {hwndClient, hwndChild, hwndGrand, hwndDlg}) {
+    SCOPED_TRACE(h);
+    EXPECT_EQ(EventsOf(h, WM_DESTROY).size(), 1u);
+  }
+  for (HWND h : {hwndFrame, hwndClient, hwndChild, hwndGrand, hwndDlg, hwndCancel}) {
+    SCOPED_TRACE(h);
+    SWP swp;
+    EXPECT_FALSE(WinQueryWindowPos(h, &swp));
+    EXPECT_FALSE(WinIsWindowVisible(h));
+    EXPECT_FALSE(WinPostMsg(h, WM_USER, MPVOID, MPVOID));
+  }
+  // a new window never gets an old handle back
+  HWND hwndNew = WinCreateWindow(HWND_DESKTOP, "TestClient", NULL, 0, 0, 0, 5, 5, NULLHANDLE,
+                                 HWND_TOP, 1, NULL, NULL);
+  for (HWND h : {hwndFrame, hwndClient, hwndChild, hwndGrand, hwndDlg, hwndCancel})
+    EXPECT_NE(hwndNew, h);
+}
+
+// Every call given a handle that names no window fails without harm.
+TEST_F(PmTest, UnknownHandlesFailCleanly) {
+  HWND hwndClient;
+  HWND hwndFrame = CreateFrame(&hwndClient);
+  HWND hwndGone = WinCreateWindow(hwndClient, "TestClient", NULL, 0, 0, 0, 1, 1, hwndClient,
+                                  HWND_TOP, 3, NULL, NULL);
+  WinDestroyWindow(hwndGone);
+  for (HWND h : {(HWND)NULLHANDLE, (HWND)0xdeadbeef, hwndGone}) {
+    SCOPED_TRACE(h);
+    SWP swp;
+    RECTL r;
+    char buf[8] = "keep";
+    EXPECT_FALSE(WinSetWindowPos(h, NULLHANDLE, 0, 0, 1, 1, SWP_SIZE | SWP_SHOW));
+    EXPECT_FALSE(WinQueryWindowPos(h, &swp));
+    EXPECT_FALSE(WinQueryWindowRect(h, &r));
+    EXPECT_FALSE(WinShowWindow(h, TRUE));
+    EXPECT_FALSE(WinSetWindowText(h, "x"));
+    EXPECT_EQ(WinQueryWindowText(h, sizeof buf, buf), 0);
+    EXPECT_STREQ(buf, "keep");
+    EXPECT_EQ(WinSendMsg(h, BKM_QUERYPAGECOUNT, MPVOID, MPVOID), (MRESULT)0);
+    EXPECT_FALSE(WinDestroyWindow(h));
+    EXPECT_EQ(WinQueryWindow(h, QW_PARENT), NULLHANDLE);
+    EXPECT_EQ(WinQueryWindowUShort(h, QWS_ID), 0);
+    EXPECT_EQ(WinWindowFromID(h, 1), NULLHANDLE);
+    EXPECT_EQ(WinGetPS(h), NULLHANDLE);
+    EXPECT_FALSE(WinSetFocus(HWND_DESKTOP, h));
+    EXPECT_FALSE(WinSetDlgItemText(h, DID_CANCEL, "x"));
+    EXPECT_FALSE(WinDismissDlg(h, 0));
+    if (h) {
+      EXPECT_FALSE(WinPostMsg(h, WM_USER, MPVOID, MPVOID));
+      EXPECT_EQ(WinCreateWindow(h, WC_STATIC, "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 1, NULL, NULL),
+                NULLHANDLE);
+      EXPECT_EQ(WinLoadDlg(h, h, TestDlgProc, NULLHANDLE, TID_PAGEDLG, NULL), NULLHANDLE);
+    }
+    QMSG q{};
+    q.hwnd = h;
+    q.msg = WM_COMMAND;
+    EXPECT_EQ(WinDispatchMsg(hab, &q), (MRESULT)0);
+  }
+  EXPECT_FALSE(WinReleasePS((HPS)0x1234));
+  EXPECT_EQ(WinLoadDlg(hwndClient, hwndClient, TestDlgProc, NULLHANDLE, 4242, NULL), NULLHANDLE);
+  EXPECT_EQ(WinCreateWindow(hwndClient, "NoSuchClass", "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 1,
+                            NULL, NULL),
+            NULLHANDLE);
+  EXPECT_TRUE(WinIsWindowVisible(hwndFrame));
+}
+
+TEST(PmInit, NoDisplayEndsWithOneClearLine) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("QT_QPA_PLATFORM");
+        WinInitialize(0);
+        exit(0);
+      },
+      ::testing::ExitedWithCode(1),
+      "^tolvane: no display; run tolvane-snapshot DIR to capture the pages instead\n$");
+}

@@ -1,0 +1,86 @@
+#include "pmfixture.h"
+
+#include <QApplication>
+
+std::vector<EVT> g_events;
+bool g_fInsideCall = false;
+ULONG g_ulInitDlgFocus = 0;
+void (*g_pfnOnInitDlg)(HWND hwndDlg) = nullptr;
+
+MRESULT TestClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  g_events.push_back(EVT{hwnd, msg, mp1, mp2, g_fInsideCall});
+  if (msg == WM_ERASEBACKGROUND) return (MRESULT)TRUE;
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT TestDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  g_events.push_back(EVT{hwnd, msg, mp1, mp2, g_fInsideCall});
+  switch (msg) {
+  case WM_INITDLG:
+    g_ulInitDlgFocus = WinQueryWindowUShort(HWNDFROMMP(mp1), QWS_ID);
+    if (g_pfnOnInitDlg) g_pfnOnInitDlg(hwnd);
+    break;
+  case WM_COMMAND:
+    if (SHORT1FROMMP(mp1) != DID_CANCEL && SHORT1FROMMP(mp1) != DID_OK) return (MRESULT)0;
+    break;
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+std::vector<EVT> EventsOf(HWND hwnd, ULONG msg) {
+  std::vector<EVT> v;
+  for (const EVT &e : g_events)
+    if (e.hwnd == hwnd && e.msg == msg) v.push_back(e);
+  return v;
+}
+
+void Settle() {
+  for (int i = 0; i < 4; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+}
+
+QWidget *WidgetOf(HWND hwnd) {
+  PMWND *pw = PmFind(hwnd);
+  return pw ? pw->w : nullptr;
+}
+
+void PmTest::SetUp() {
+  g_events.clear();
+  g_fInsideCall = false;
+  g_pfnOnInitDlg = nullptr;
+  hab = WinInitialize(0);
+  ASSERT_NE(hab, NULLHANDLE);
+  hmq = WinCreateMsgQueue(hab, 0);
+  ASSERT_NE(hmq, NULLHANDLE);
+  ASSERT_TRUE(WinRegisterClass(hab, "TestClient", TestClientProc, CS_SIZEREDRAW | CS_CLIPCHILDREN, 0));
+}
+
+void PmTest::TearDown() {
+  if (hmq) WinDestroyMsgQueue(hmq);
+  if (hab) WinTerminate(hab);
+}
+
+HWND PmTest::CreateFrame(HWND *phwndClient, bool fShow) {
+  ULONG fl = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
+             FCF_TASKLIST | FCF_ICON;
+  HWND hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "TestClient", "", 0, NULLHANDLE,
+                                      TID_MAINICON, phwndClient);
+  if (hwndFrame && fShow)
+    WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, 570, 479,
+                    SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+  return hwndFrame;
+}
+
+HWND PmTest::CreateNotebook(HWND hwndClient) {
+  HWND hwndNB = WinCreateWindow(hwndClient, WC_NOTEBOOK, NULL,
+                                WS_VISIBLE | WS_TABSTOP | WS_GROUP | BKS_BACKPAGESBR |
+                                    BKS_MAJORTABRIGHT | BKS_ROUNDEDTABS | BKS_SPIRALBIND |
+                                    BKS_STATUSTEXTCENTER | BKS_TABTEXTLEFT,
+                                0, 0, 0, 0, hwndClient, HWND_TOP, 10, NULL, NULL);
+  RECTL r;
+  WinQueryWindowRect(hwndClient, &r);
+  WinSetWindowPos(hwndNB, NULLHANDLE, 0, 0, r.xRight, r.yTop, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+  return hwndNB;
+}

@@ -1,0 +1,47 @@
+// A running window manager for each test, a client class and a dialog
+// procedure that record the messages they receive.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "pmint.h"
+#include "pmwin.h"
+#include "testres.h"
+
+struct EVT {
+  HWND hwnd;
+  ULONG msg;
+  MPARAM mp1;
+  MPARAM mp2;
+  bool fInside; // received while the call under test was still running
+};
+
+extern std::vector<EVT> g_events;
+extern bool g_fInsideCall;
+extern ULONG g_ulInitDlgFocus; // WinQueryWindowUShort(QWS_ID) of WM_INITDLG's mp1
+extern void (*g_pfnOnInitDlg)(HWND hwndDlg);
+
+MRESULT TestClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT TestDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Messages of one kind received by one window, in order.
+std::vector<EVT> EventsOf(HWND hwnd, ULONG msg);
+void Settle();
+QWidget *WidgetOf(HWND hwnd);
+
+class PmTest : public ::testing::Test {
+protected:
+  HAB hab = NULLHANDLE;
+  HMQ hmq = NULLHANDLE;
+  void SetUp() override;
+  void TearDown() override;
+  // The program's kind of frame: 570 x 479 at the lower left, shown.
+  HWND CreateFrame(HWND *phwndClient, bool fShow = true);
+  // A notebook filling the client, with the test page as its only page.
+  HWND CreateNotebook(HWND hwndClient);
+};
