@@ -1,0 +1,42 @@
+// tolvane-snapshot DIR: runs the program's start-up up to its shown window
+// and writes each notebook page as DIR/pageN.png and DIR/pageN.json.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "pmsnapshot.h"
+
+int TolvaneProgramMain(void);
+
+int main(int argc, char **argv) {
+  if (argc != 2 || !argv[1][0]) {
+    fprintf(stderr, "usage: tolvane-snapshot DIR\n");
+    return 2;
+  }
+  const char *dir = argv[1];
+  struct stat st;
+  if (stat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) {
+    fprintf(stderr, "tolvane-snapshot: %s: %s\n", dir,
+            errno ? strerror(errno) : "not a directory");
+    return 2;
+  }
+  if (access(dir, W_OK | X_OK) != 0) {
+    fprintf(stderr, "tolvane-snapshot: %s: not writable\n", dir);
+    return 2;
+  }
+  // without any display the pages are drawn off the screen
+  if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY") && !getenv("QT_QPA_PLATFORM"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+  int result = 1;
+  PmArmSnapshot(dir, &result);
+  int rc = TolvaneProgramMain();
+  if (result != 0) {
+    if (result == 1) fprintf(stderr, "tolvane-snapshot: the program ended before its window was shown\n");
+    return result;
+  }
+  return rc;
+}
