@@ -1,0 +1,367 @@
+// The Linux host reading a prepared directory tree: proc, sys, etc, the
+// udev database and a mount table of its own, with the drives' files in
+// a directory standing for the root.
+#include <gtest/gtest.h>
+
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "doscalls.h"
+#include "dos_linux.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Write(const fs::path &p, const std::string &text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+class FixtureHost : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char templ[] = "/tmp/tolv-fixture-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    dir_ = templ;
+    roots_.proc = dir_ / "proc";
+    roots_.sys = dir_ / "sys";
+    roots_.mountinfo = dir_ / "mountinfo";
+    roots_.udevData = dir_ / "udev";
+    roots_.devDisk = dir_ / "disk";
+    roots_.etc = dir_ / "etc";
+    roots_.shm = dir_ / "shm";
+    roots_.fsRoot = dir_ / "root";
+    fs::create_directories(dir_ / "shm");
+
+    Write(dir_ / "proc/meminfo", "MemTotal:       16314888 kB\n"
+                                 "MemFree:         1000000 kB\n"
+                                 "MemAvailable:    9876543 kB\n"
+                                 "Buffers:          200000 kB\n"
+                                 "Cached:          3000000 kB\n"
+                                 "SwapTotal:       2097148 kB\n"
+                                 "SwapFree:           1024 kB\n");
+    Write(dir_ / "proc/sys/kernel/osrelease", "6.1.0-13-amd64\n");
+    Write(dir_ / "proc/sys/kernel/pty/max", "4096\n");
+    Write(dir_ / "proc/sys/kernel/sched_rr_timeslice_ms", "100\n");
+    Write(dir_ / "proc/sys/kernel/sched_rt_period_us", "1000000\n");
+    Write(dir_ / "proc/sys/kernel/sched_rt_runtime_us", "950000\n");
+    Write(dir_ / "proc/cpuinfo", "processor\t: 0\n"
+                                 "vendor_id\t: GenuineIntel\n"
+                                 "cpu family\t: 6\n"
+                                 "model\t\t: 85\n"
+                                 "model name\t: Intel(R) Xeon(R)\n"
+                                 "fpu\t\t: yes\n"
+                                 "\n"
+                                 "processor\t: 1\n"
+                                 "cpu family\t: 7\n");
+    Write(dir_ / "etc/debian_version", "12.11\n");
+    Write(dir_ / "sys/class/tty/ttyS0/type", "4\n");
+    Write(dir_ / "sys/class/tty/ttyS1/type", "0\n");
+    Write(dir_ / "sys/class/tty/ttyUSB0/dev", "188:0\n");
+    Write(dir_ / "sys/class/tty/tty1/dev", "4:1\n");
+    Write(dir_ / "sys/block/fd0/size", "2880\n");
+    Write(dir_ / "sys/bus/parport/devices/parport0/uevent", "");
+    Write(dir_ / "sys/dev/block/8:2/queue/logical_block_size", "4096\n");
+    Write(dir_ / "udev/b8:2", "E:ID_FS_LABEL=Fixture_Data\n"
+                              "E:ID_FS_LABEL_ENC=Fixture\\x20Data\n"
+                              "E:ID_FS_UUID=1b4e28ba-2fa1-11d2-883f-b9a761bde3fb\n");
+
+    Write(dir_ / "root/Boot/Readme.TXT", "read me\n");
+    Write(dir_ / "root/data/file", "x");
+    fs::create_directories(dir_ / "root/net");
+    Write(dir_ / "mountinfo",
+          "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
+          "28 1 8:1 / / rw,relatime - ext4 /dev/tolv-none-1 rw\n"
+          "30 28 8:2 / /data rw,relatime shared:3 - ext4 /dev/tolv-none-2 rw\n"
+          "31 28 0:40 / /net rw,relatime - nfs4 user:pw@server:/export rw\n"
+          "32 28 0:41 / /run rw - tmpfs tmpfs rw\n");
+    host_ = dos::NewLinuxHost(roots_);
+    before_ = dos::SetHost(host_.get());
+  }
+
+  void TearDown() override {
+    dos::SetHost(before_);
+    host_.reset();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // The whole content of a file through the entry points.
+  APIRET ReadAll(const char *path, std::string &out) {
+    HFILE hf = 0;
+    ULONG action = 0;
+    APIRET rc = DosOpen(path, &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, 0x1A0, nullptr);
+    if (rc != NO_ERROR)
+      return rc;
+    out.clear();
+    char buf[7]; // small on purpose: several reads
+    ULONG got = 0;
+    while ((rc = DosRead(hf, buf, sizeof buf, &got)) == NO_ERROR && got > 0)
+      out.append(buf, got);
+    EXPECT_EQ(DosClose(hf), NO_ERROR);
+    return rc;
+  }
+
+  uint64_t Value64(ULONG index) {
+    uint64_t v = 0;
+    EXPECT_EQ(DosQuerySysInfo(index, index, &v, sizeof v), NO_ERROR) << "index " << index;
+    return v;
+  }
+
+  fs::path dir_;
+  dos::LinuxRoots roots_;
+  std::unique_ptr<dos::Host> host_;
+
+private:
+  dos::Host *before_ = nullptr;
+};
+
+TEST_F(FixtureHost, SystemValuesFromProc) {
+  EXPECT_EQ(Value64(QSV_TOTPHYSMEM), 16314888ull * 1024);
+  EXPECT_EQ(Value64(QSV_TOTRESMEM), (16314888ull - 9876543) * 1024);
+  EXPECT_EQ(Value64(QSV_TOTAVAILMEM), (9876543ull + 1024) * 1024);
+  EXPECT_LE(Value64(QSV_MAXPRMEM), (9876543ull + 1024) * 1024);
+  EXPECT_LE(Value64(QSV_MAXSHMEM), (9876543ull + 1024) * 1024);
+  EXPECT_EQ(Value64(QSV_VERSION_MAJOR), 60u);
+  EXPECT_EQ(Value64(QSV_VERSION_MINOR), 1u);
+  EXPECT_EQ(Value64(QSV_VERSION_REVISION), 0u);
+  EXPECT_EQ(Value64(QSV_MAX_TEXT_SESSIONS), 4096u);
+  EXPECT_EQ(Value64(QSV_MAX_SLICE), 100u);
+  EXPECT_EQ(Value64(QSV_MAX_WAIT), 1u);
+  EXPECT_EQ(Value64(QSV_BOOT_DRIVE), 3u);
+  ULONG v = 0;
+  EXPECT_NE(DosQuerySysInfo(QSV_MAX_PM_SESSIONS, QSV_MAX_PM_SESSIONS, &v, 4), NO_ERROR);
+  EXPECT_NE(DosQuerySysInfo(QSV_MAX_VDM_SESSIONS, QSV_MAX_VDM_SESSIONS, &v, 4), NO_ERROR);
+}
+
+TEST_F(FixtureHost, MemoryWithoutAvailableFigureOrFile) {
+  Write(dir_ / "proc/meminfo", "MemTotal: 1000 kB\nMemFree: 100 kB\nBuffers: 20 kB\nCached: 300 kB\n");
+  EXPECT_EQ(Value64(QSV_TOTAVAILMEM), 420u * 1024);
+  EXPECT_EQ(Value64(QSV_TOTRESMEM), 580u * 1024);
+
+  fs::remove(dir_ / "proc/meminfo");
+  Write(dir_ / "proc/sys/kernel/osrelease", "garbage\n");
+  auto fresh = dos::NewLinuxHost(roots_);
+  dos::Host *was = dos::SetHost(fresh.get());
+  ULONG v = 0;
+  EXPECT_NE(DosQuerySysInfo(QSV_TOTPHYSMEM, QSV_TOTPHYSMEM, &v, 4), NO_ERROR);
+  EXPECT_NE(DosQuerySysInfo(QSV_VERSION_MAJOR, QSV_VERSION_MAJOR, &v, 4), NO_ERROR);
+  dos::SetHost(was);
+}
+
+TEST_F(FixtureHost, DeviceConfigurationFromSysAndCpuinfo) {
+  struct Row {
+    ULONG item;
+    BYTE want;
+  } rows[] = {{DEVINFO_PRINTER, 1},     {DEVINFO_RS232, 2}, {DEVINFO_FLOPPY, 1},
+              {DEVINFO_COPROCESSOR, 1}, {DEVINFO_MODEL, 6}, {DEVINFO_SUBMODEL, 85}};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.item);
+    BYTE b = 0xEE;
+    ASSERT_EQ(DosDevConfig(&b, r.item), NO_ERROR);
+    EXPECT_EQ(b, r.want);
+  }
+  BYTE b = 0;
+  EXPECT_NE(DosDevConfig(&b, DEVINFO_ADAPTER), NO_ERROR); // no graphics in the tree
+}
+
+TEST_F(FixtureHost, DrivesFromTheMountTable) {
+  struct statvfs sv{};
+  ASSERT_EQ(statvfs((dir_ / "root/data").c_str(), &sv), 0);
+
+  FSALLOCATE fa;
+  ASSERT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &fa, sizeof fa), NO_ERROR);
+  EXPECT_EQ(fa.cbSector, 4096); // the fixture's logical block size
+  EXPECT_EQ(static_cast<uint64_t>(fa.cSectorUnit) * fa.cbSector, sv.f_frsize);
+  EXPECT_EQ(fa.cUnit, sv.f_blocks);
+
+  FSINFO fi;
+  ASSERT_EQ(DosQueryFSInfo(4, FSIL_VOLSER, &fi, sizeof fi), NO_ERROR);
+  EXPECT_STREQ(fi.vol.szVolLabel, "Fixture Data");
+  EXPECT_EQ(fi.ulVSN, 0x1B4E28BAu);
+
+  unsigned char rec[2048];
+  ULONG len = sizeof rec;
+  ASSERT_EQ(DosQueryFSAttach("D:", 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(rec), &len),
+            NO_ERROR);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(rec), len),
+            std::string("\x03\x00\x02\x00\x04\x00\x00\x00"
+                        "D:\0EXT4\0",
+                        16));
+
+  // E: is the network share, its password hidden
+  len = sizeof rec;
+  ASSERT_EQ(DosQueryFSAttach("E:", 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(rec), &len),
+            NO_ERROR);
+  std::string e(reinterpret_cast<char *>(rec), len);
+  EXPECT_EQ(e, std::string("\x04\x00\x02\x00\x04\x00\x13\x00"
+                           "E:\0NFS4\0user@server:/export",
+                           8 + 3 + 5 + 19));
+  ASSERT_EQ(DosQueryFSInfo(5, FSIL_ALLOC, &fa, sizeof fa), NO_ERROR);
+  EXPECT_EQ(fa.cbSector, 512);
+  ASSERT_EQ(DosQueryFSInfo(5, FSIL_VOLSER, &fi, sizeof fi), NO_ERROR);
+  EXPECT_EQ(fi.vol.cch, 0);
+
+  // tmpfs and proc are no drives; F: onwards and A:, B: do not exist
+  for (ULONG d : {1u, 2u, 6u, 26u}) {
+    SCOPED_TRACE(d);
+    EXPECT_EQ(DosQueryFSInfo(d, FSIL_ALLOC, &fa, sizeof fa), ERROR_INVALID_DRIVE);
+    len = sizeof rec;
+    EXPECT_EQ(DosQueryFSAttach(nullptr, d, FSAIL_DRVNUMBER, reinterpret_cast<PFSQBUFFER2>(rec), &len),
+              ERROR_INVALID_DRIVE);
+  }
+}
+
+TEST_F(FixtureHost, KernelFileIsVirtual) {
+  for (const char *path : {"C:\\OS2KRNL", "c:\\os2krnl", "C:/OS2KRNL", "\\OS2KRNL"}) {
+    SCOPED_TRACE(path);
+    std::string bytes;
+    ASSERT_EQ(ReadAll(path, bytes), NO_ERROR);
+    EXPECT_EQ(bytes, std::string("Internal revision 6.1.0-13-amd64\0", 33));
+    EXPECT_EQ(bytes.find("Internal revision"), 0u);
+    EXPECT_EQ(bytes.substr(18, 15), std::string("6.1.0-13-amd64\0", 15));
+  }
+  std::string bytes;
+  EXPECT_EQ(ReadAll("D:\\OS2KRNL", bytes), ERROR_FILE_NOT_FOUND); // only on the boot drive
+}
+
+TEST_F(FixtureHost, SysLevelFileIsVirtual) {
+  std::string bytes;
+  ASSERT_EQ(ReadAll("C:\\OS2\\INSTALL\\SYSLEVEL.OS2", bytes), NO_ERROR);
+  size_t tag = bytes.find("SYSLEVEL");
+  ASSERT_NE(tag, std::string::npos);
+  ASSERT_GE(bytes.size(), tag + 42 + 8);
+  EXPECT_EQ(bytes.substr(tag + 42, 7), std::string("12.11\0\0", 7));
+
+  // without debian_version, the os-release version; cut to seven
+  fs::remove(dir_ / "etc/debian_version");
+  Write(dir_ / "etc/os-release", "NAME=\"Some Linux\"\nVERSION_ID=\"2024.04.1\"\n");
+  ASSERT_EQ(ReadAll("c:\\os2\\install\\syslevel.os2", bytes), NO_ERROR);
+  tag = bytes.find("SYSLEVEL");
+  ASSERT_NE(tag, std::string::npos);
+  EXPECT_EQ(bytes.substr(tag + 42, 7), "2024.04");
+
+  // no version at all: the path stays as missing as it is
+  fs::remove(dir_ / "etc/os-release");
+  EXPECT_EQ(ReadAll("C:\\OS2\\INSTALL\\SYSLEVEL.OS2", bytes), ERROR_PATH_NOT_FOUND);
+}
+
+TEST_F(FixtureHost, VirtualFilesSeekLikeRealOnes) {
+  HFILE hf = 0;
+  ULONG action = 0, pos = 0, got = 0;
+  ASSERT_EQ(DosOpen("C:\\OS2KRNL", &hf, &action, 0, 0, 1, 0x1A0, nullptr), NO_ERROR);
+  char buf[64];
+  ASSERT_EQ(DosSetFilePtr(hf, 18, FILE_BEGIN, &pos), NO_ERROR);
+  EXPECT_EQ(pos, 18u);
+  ASSERT_EQ(DosRead(hf, buf, 5, &got), NO_ERROR);
+  EXPECT_EQ(std::string(buf, got), "6.1.0");
+  ASSERT_EQ(DosSetFilePtr(hf, -2, FILE_CURRENT, &pos), NO_ERROR);
+  EXPECT_EQ(pos, 21u);
+  ASSERT_EQ(DosSetFilePtr(hf, -1, FILE_END, &pos), NO_ERROR);
+  EXPECT_EQ(pos, 32u);
+  EXPECT_EQ(DosSetFilePtr(hf, -40, FILE_END, &pos), ERROR_NEGATIVE_SEEK);
+  ASSERT_EQ(DosSetFilePtr(hf, 1000, FILE_BEGIN, &pos), NO_ERROR);
+  ASSERT_EQ(DosRead(hf, buf, sizeof buf, &got), NO_ERROR);
+  EXPECT_EQ(got, 0u);
+  ASSERT_EQ(DosClose(hf), NO_ERROR);
+  EXPECT_EQ(DosRead(hf, buf, 1, &got), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(DosClose(hf), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(FixtureHost, ARealFileWins) {
+  Write(dir_ / "root/os2krnl", "real kernel");
+  Write(dir_ / "root/OS2/Install/SysLevel.os2", "real level");
+  std::string bytes;
+  ASSERT_EQ(ReadAll("C:\\OS2KRNL", bytes), NO_ERROR);
+  EXPECT_EQ(bytes, "real kernel");
+  ASSERT_EQ(ReadAll("C:\\OS2\\INSTALL\\SYSLEVEL.OS2", bytes), NO_ERROR);
+  EXPECT_EQ(bytes, "real level");
+}
+
+TEST_F(FixtureHost, PathsMatchWithoutCase) {
+  Write(dir_ / "root/Boot/a.txt", "lower");
+  Write(dir_ / "root/Boot/A.TXT", "upper");
+  struct Row {
+    const char *path;
+    APIRET rc;
+    const char *content;
+  } rows[] = {
+      {"C:\\BOOT\\README.TXT", NO_ERROR, "read me\n"},
+      {"c:\\boot\\readme.txt", NO_ERROR, "read me\n"},
+      {"C:\\Boot\\A.TXT", NO_ERROR, "upper"}, // the exact name first
+      {"C:\\Boot\\a.txt", NO_ERROR, "lower"},
+      {"C:\\BOOT\\.\\\\README.TXT", NO_ERROR, "read me\n"},
+      {"D:\\FILE", NO_ERROR, "x"},
+      {"C:\\BOOT\\MISSING.TXT", ERROR_FILE_NOT_FOUND, nullptr},
+      {"C:\\NODIR\\README.TXT", ERROR_PATH_NOT_FOUND, nullptr},
+      {"C:\\BOOT\\README.TXT\\X", ERROR_PATH_NOT_FOUND, nullptr},
+      {"C:\\BOOT", ERROR_ACCESS_DENIED, nullptr},
+      {"C:\\", ERROR_ACCESS_DENIED, nullptr},
+      {"F:\\X", ERROR_INVALID_DRIVE, nullptr},
+      {":\\OS2KRNL", ERROR_INVALID_DRIVE, nullptr},
+      {"1:\\OS2KRNL", ERROR_INVALID_DRIVE, nullptr},
+      {"C:\\A:B", ERROR_PATH_NOT_FOUND, nullptr},
+      {"E:\\ANY", ERROR_NOT_READY, nullptr}, // never reached into a network drive
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.path);
+    std::string bytes;
+    EXPECT_EQ(ReadAll(r.path, bytes), r.rc);
+    if (r.content) {
+      EXPECT_EQ(bytes, r.content);
+    }
+  }
+  std::string tooLong = "C:\\" + std::string(300, 'a');
+  std::string bytes;
+  EXPECT_EQ(ReadAll(tooLong.c_str(), bytes), ERROR_FILENAME_EXCED_RANGE);
+}
+
+TEST_F(FixtureHost, NothingAboveTheDrivesRoot) {
+  Write(dir_ / "outside.txt", "outside");
+  fs::create_symlink(dir_ / "outside.txt", dir_ / "root/abs-link");
+  fs::create_symlink("../outside.txt", dir_ / "root/rel-link");
+  fs::create_symlink("Boot/Readme.TXT", dir_ / "root/inside-link");
+  std::string bytes;
+  // ".." stops at the root
+  ASSERT_EQ(ReadAll("C:\\..\\..\\BOOT\\README.TXT", bytes), NO_ERROR);
+  EXPECT_EQ(bytes, "read me\n");
+  EXPECT_EQ(ReadAll("C:\\..\\OUTSIDE.TXT", bytes), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(ReadAll("C:\\BOOT\\..\\..\\..\\OUTSIDE.TXT", bytes), ERROR_FILE_NOT_FOUND);
+  // links may not lead out either, but may stay inside
+  EXPECT_NE(ReadAll("C:\\ABS-LINK", bytes), NO_ERROR);
+  EXPECT_NE(ReadAll("C:\\REL-LINK", bytes), NO_ERROR);
+  ASSERT_EQ(ReadAll("C:\\INSIDE-LINK", bytes), NO_ERROR);
+  EXPECT_EQ(bytes, "read me\n");
+}
+
+TEST_F(FixtureHost, HandleTableIsBounded) {
+  std::vector<HFILE> open;
+  APIRET rc = NO_ERROR;
+  for (int i = 0; i < 200 && rc == NO_ERROR; ++i) {
+    HFILE hf = 0;
+    ULONG action = 0;
+    rc = DosOpen("C:\\OS2KRNL", &hf, &action, 0, 0, 1, 0x1A0, nullptr);
+    if (rc == NO_ERROR)
+      open.push_back(hf);
+  }
+  EXPECT_EQ(rc, ERROR_TOO_MANY_OPEN_FILES);
+  EXPECT_GE(open.size(), 16u);
+  // a closed slot is used again
+  ASSERT_EQ(DosClose(open[3]), NO_ERROR);
+  HFILE hf = 0;
+  ULONG action = 0;
+  ASSERT_EQ(DosOpen("C:\\BOOT\\README.TXT", &hf, &action, 0, 0, 1, 0x1A0, nullptr), NO_ERROR);
+  EXPECT_EQ(hf, open[3]);
+  ULONG got = 0;
+  char c;
+  EXPECT_EQ(DosRead(123456, &c, 1, &got), ERROR_INVALID_HANDLE);
+}
+
+} // namespace

@@ -1,0 +1,231 @@
+// The Linux host on this machine: system values against /proc, and
+// drives on real mounts (a loop-mounted ext4 image, a tmpfs, sshfs with
+// a running and with a stopped server).
+#include <gtest/gtest.h>
+
+#include <sys/statvfs.h>
+#include <sys/utsname.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "doscalls.h"
+#include "dos_linux.h"
+#include "realhost.h"
+
+namespace {
+
+double NowSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+uint64_t MeminfoKb(const char *key) {
+  std::ifstream in("/proc/meminfo");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.compare(0, strlen(key), key) == 0 && line[strlen(key)] == ':')
+      return std::stoull(line.substr(strlen(key) + 1));
+  return 0;
+}
+
+struct Attach {
+  USHORT type = 0;
+  std::string name, fsd, data;
+};
+
+bool QueryAttach(ULONG drive, Attach &a) {
+  unsigned char rec[2048];
+  ULONG len = sizeof rec;
+  if (DosQueryFSAttach(nullptr, drive, FSAIL_DRVNUMBER, reinterpret_cast<PFSQBUFFER2>(rec), &len) !=
+      NO_ERROR)
+    return false;
+  USHORT f[4];
+  memcpy(f, rec, 8);
+  a.type = f[0];
+  const char *p = reinterpret_cast<const char *>(rec) + 8;
+  a.name.assign(p, f[1]);
+  a.fsd.assign(p + f[1] + 1, f[2]);
+  a.data.assign(p + f[1] + 1 + f[2] + 1, f[3]);
+  return true;
+}
+
+// A fresh Linux host (it reads the mount table once) as the current host.
+class RealHost : public ::testing::Test {
+protected:
+  void SetUp() override { before_ = dos::SetHost(nullptr); }
+  void TearDown() override {
+    dos::ResetLinuxHost();
+    dos::SetHost(before_);
+  }
+  void FreshHost() { dos::LinuxHostWithRoots(dos::LinuxRoots()); }
+
+  // The drive whose attach record has data as its attach data, or 0.
+  ULONG FindRemote(const std::string &data) {
+    for (ULONG d = 3; d <= 26; ++d) {
+      Attach a;
+      if (QueryAttach(d, a) && a.type == FSAT_REMOTEDRV && a.data == data)
+        return d;
+    }
+    return 0;
+  }
+
+private:
+  dos::Host *before_ = nullptr;
+};
+
+TEST_F(RealHost, SystemValuesMatchTheKernel) {
+  FreshHost();
+  uint64_t v = 0;
+  ASSERT_EQ(DosQuerySysInfo(QSV_TOTPHYSMEM, QSV_TOTPHYSMEM, &v, 8), NO_ERROR);
+  EXPECT_EQ(v, MeminfoKb("MemTotal") * 1024);
+  ASSERT_EQ(DosQuerySysInfo(QSV_PAGE_SIZE, QSV_PAGE_SIZE, &v, 8), NO_ERROR);
+  EXPECT_EQ(v, static_cast<uint64_t>(sysconf(_SC_PAGESIZE)));
+  ASSERT_EQ(DosQuerySysInfo(QSV_BOOT_DRIVE, QSV_BOOT_DRIVE, &v, 8), NO_ERROR);
+  EXPECT_EQ(v, 3u);
+
+  utsname u{};
+  ASSERT_EQ(uname(&u), 0);
+  unsigned major = 0, minor = 0, patch = 0;
+  sscanf(u.release, "%u.%u.%u", &major, &minor, &patch);
+  ULONG w[3];
+  ASSERT_EQ(DosQuerySysInfo(QSV_VERSION_MAJOR, QSV_VERSION_REVISION, w, sizeof w), NO_ERROR);
+  EXPECT_EQ(w[0], major * 10);
+  EXPECT_EQ(w[1], minor);
+  EXPECT_EQ(w[2], patch);
+
+  // the millisecond count runs on the clock of /proc/uptime
+  double uptime = 0;
+  std::ifstream("/proc/uptime") >> uptime;
+  ASSERT_EQ(DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &v, 8), NO_ERROR);
+  EXPECT_NEAR(static_cast<double>(v) / 1000.0, uptime, 2.0);
+
+  // the boot drive is the root file system
+  struct statvfs sv{};
+  ASSERT_EQ(statvfs("/", &sv), 0);
+  FSALLOCATE fa;
+  ASSERT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &fa, sizeof fa), NO_ERROR);
+  EXPECT_EQ(static_cast<uint64_t>(fa.cSectorUnit) * fa.cbSector * fa.cUnit,
+            static_cast<uint64_t>(sv.f_frsize) * sv.f_blocks);
+  Attach a;
+  ASSERT_TRUE(QueryAttach(3, a));
+  EXPECT_EQ(a.name, "C:");
+}
+
+TEST_F(RealHost, LoopExt4ImageIsALocalDriveWithItsLabel) {
+  if (std::string why = realhost::WhyNoLoopMount(); !why.empty())
+    GTEST_SKIP() << why;
+  realhost::LoopExt4Mount disk("TOLVTEST", 16);
+  ASSERT_TRUE(disk.ok()) << disk.error();
+  FreshHost();
+
+  ULONG found = 0;
+  for (ULONG d = 3; d <= 26 && !found; ++d) {
+    FSINFO fi;
+    if (DosQueryFSInfo(d, FSIL_VOLSER, &fi, sizeof fi) == NO_ERROR &&
+        std::string(fi.vol.szVolLabel) == "TOLVTEST")
+      found = d;
+  }
+  ASSERT_NE(found, 0u) << "no drive with the label TOLVTEST";
+  Attach a;
+  ASSERT_TRUE(QueryAttach(found, a));
+  EXPECT_EQ(a.type, FSAT_LOCALDRV);
+  EXPECT_EQ(a.fsd, "EXT4");
+  EXPECT_EQ(a.name, std::string(1, static_cast<char>('A' + found - 1)) + ":");
+  EXPECT_EQ(a.data, "");
+
+  struct statvfs sv{};
+  ASSERT_EQ(statvfs(disk.mountPoint().c_str(), &sv), 0);
+  FSALLOCATE fa;
+  ASSERT_EQ(DosQueryFSInfo(found, FSIL_ALLOC, &fa, sizeof fa), NO_ERROR);
+  uint64_t unit = static_cast<uint64_t>(fa.cSectorUnit) * fa.cbSector;
+  EXPECT_EQ(unit * fa.cUnit / 1024, static_cast<uint64_t>(sv.f_frsize) * sv.f_blocks / 1024);
+  EXPECT_EQ(unit * fa.cUnitAvail / 1024, static_cast<uint64_t>(sv.f_frsize) * sv.f_bavail / 1024);
+  EXPECT_EQ(fa.cbSector, 512); // a loop device's logical sector
+}
+
+TEST_F(RealHost, TmpfsIsNoDrive) {
+  if (std::string why = realhost::WhyNoTmpfsMount(); !why.empty())
+    GTEST_SKIP() << why;
+  realhost::TmpfsMount ram(7);
+  ASSERT_TRUE(ram.ok()) << ram.error();
+  FreshHost();
+  struct statvfs sv{};
+  ASSERT_EQ(statvfs(ram.mountPoint().c_str(), &sv), 0);
+  const uint64_t ramBytes = static_cast<uint64_t>(sv.f_frsize) * sv.f_blocks;
+  ASSERT_EQ(ramBytes, 7u << 20);
+  for (ULONG d = 3; d <= 26; ++d) {
+    SCOPED_TRACE(d);
+    FSALLOCATE fa;
+    if (DosQueryFSInfo(d, FSIL_ALLOC, &fa, sizeof fa) != NO_ERROR)
+      continue;
+    EXPECT_NE(static_cast<uint64_t>(fa.cSectorUnit) * fa.cbSector * fa.cUnit, ramBytes);
+    Attach a;
+    if (QueryAttach(d, a)) {
+      EXPECT_NE(a.fsd, "TMPFS");
+    }
+  }
+}
+
+TEST_F(RealHost, SshfsShareIsARemoteDrive) {
+  if (std::string why = realhost::WhyNoSshfs(); !why.empty())
+    GTEST_SKIP() << why;
+  realhost::SshServer server;
+  ASSERT_TRUE(server.ok()) << server.error();
+  realhost::SshfsMount share(server);
+  ASSERT_TRUE(share.ok()) << share.error();
+  FreshHost();
+
+  ULONG d = FindRemote(share.source());
+  ASSERT_NE(d, 0u) << "no remote drive for " << share.source();
+  Attach a;
+  ASSERT_TRUE(QueryAttach(d, a));
+  EXPECT_EQ(a.fsd, "FUSE.SSHFS");
+  FSALLOCATE fa;
+  ASSERT_EQ(DosQueryFSInfo(d, FSIL_ALLOC, &fa, sizeof fa), NO_ERROR);
+  struct statvfs sv{};
+  ASSERT_EQ(statvfs(share.remoteDir().c_str(), &sv), 0);
+  EXPECT_EQ(static_cast<uint64_t>(fa.cSectorUnit) * fa.cbSector * fa.cUnit,
+            static_cast<uint64_t>(sv.f_frsize) * sv.f_blocks);
+  FSINFO fi;
+  ASSERT_EQ(DosQueryFSInfo(d, FSIL_VOLSER, &fi, sizeof fi), NO_ERROR);
+  EXPECT_EQ(fi.vol.cch, 0);
+}
+
+TEST_F(RealHost, StoppedSshfsServerGivesNotReadyWithinASecond) {
+  if (std::string why = realhost::WhyNoSshfs(); !why.empty())
+    GTEST_SKIP() << why;
+  realhost::SshServer server;
+  ASSERT_TRUE(server.ok()) << server.error();
+  realhost::SshfsMount share(server);
+  ASSERT_TRUE(share.ok()) << share.error();
+  server.Stop();
+  ASSERT_TRUE(server.stopped());
+  FreshHost();
+
+  // The drive is found from the mount table alone.
+  ULONG d = FindRemote(share.source());
+  ASSERT_NE(d, 0u) << "no remote drive for " << share.source();
+
+  double start = NowSeconds();
+  FSALLOCATE fa;
+  EXPECT_EQ(DosQueryFSInfo(d, FSIL_ALLOC, &fa, sizeof fa), ERROR_NOT_READY);
+  FSINFO fi;
+  EXPECT_EQ(DosQueryFSInfo(d, FSIL_VOLSER, &fi, sizeof fi), ERROR_NOT_READY);
+  // asked again (the second drive-table pass): answered from memory
+  EXPECT_EQ(DosQueryFSInfo(d, FSIL_ALLOC, &fa, sizeof fa), ERROR_NOT_READY);
+  double took = NowSeconds() - start;
+  EXPECT_LT(took, 2.0) << "the stuck drive held the program for " << took << " s";
+  EXPECT_GT(took, 0.5) << "the drive was given up without waiting";
+
+  // the other drives still answer
+  EXPECT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &fa, sizeof fa), NO_ERROR);
+  server.Continue();
+}
+
+} // namespace

@@ -1,0 +1,515 @@
+// Real mounts for tests; see realhost.h.
+#include "realhost.h"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "dos_linux.h"
+
+namespace realhost {
+
+namespace {
+
+int64_t NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void SleepMs(int ms) {
+  timespec ts{ms / 1000, (ms % 1000) * 1000000L};
+  nanosleep(&ts, nullptr);
+}
+
+bool InPath(const char *name) {
+  const char *path = getenv("PATH");
+  std::string p = path ? path : "/usr/sbin:/usr/bin:/sbin:/bin";
+  p += ":/usr/sbin:/sbin";
+  std::stringstream ss(p);
+  std::string dir;
+  while (std::getline(ss, dir, ':'))
+    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0)
+      return true;
+  return false;
+}
+
+std::string MountTable() {
+  std::ifstream in("/proc/self/mountinfo");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Mount points at or beneath dir, deepest first.
+std::vector<std::string> MountsUnder(const std::string &dir) {
+  std::vector<std::string> out;
+  for (const dos::MountEntry &m : dos::ParseMountInfo(MountTable()))
+    if (m.mountPoint == dir || m.mountPoint.compare(0, dir.size() + 1, dir + "/") == 0)
+      out.push_back(m.mountPoint);
+  std::sort(out.begin(), out.end(), [](const std::string &a, const std::string &b) {
+    return a.size() > b.size();
+  });
+  return out;
+}
+
+void ForceUnmount(const std::string &point) {
+  if (umount2(point.c_str(), MNT_DETACH) != 0 && IsMounted(point))
+    RunCommand({"fusermount", "-u", "-z", point}, nullptr, 5000);
+}
+
+int RemoveEntry(const char *path, const struct stat *, int, struct FTW *) {
+  remove(path);
+  return 0;
+}
+
+// Stops pid after asking it nicely; never waits long.
+void EndChild(pid_t pid) {
+  if (pid <= 0)
+    return;
+  kill(pid, SIGCONT);
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 100; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid)
+      return;
+    SleepMs(20);
+  }
+  kill(pid, SIGKILL);
+  for (int i = 0; i < 100; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) != 0)
+      return;
+    SleepMs(20);
+  }
+}
+
+pid_t Spawn(const std::vector<std::string> &argv, int outFd) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int devnull = open("/dev/null", O_RDONLY);
+    if (devnull >= 0)
+      dup2(devnull, 0);
+    if (outFd >= 0) {
+      dup2(outFd, 1);
+      dup2(outFd, 2);
+    }
+    std::vector<char *> args;
+    for (const std::string &a : argv)
+      args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+bool WriteFile(const std::string &path, const std::string &text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+int FreePort() {
+  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s < 0)
+    return 0;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  int port = 0;
+  if (bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
+      getsockname(s, reinterpret_cast<sockaddr *>(&a), &len) == 0)
+    port = ntohs(a.sin_port);
+  close(s);
+  return port;
+}
+
+bool CanConnect(int port) {
+  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s < 0)
+    return false;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  bool ok = connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+  close(s);
+  return ok;
+}
+
+} // namespace
+
+std::string WhyNoLoopMount() {
+  if (geteuid() != 0)
+    return "needs root to mount a loop device";
+  if (access("/dev/loop-control", R_OK | W_OK) != 0)
+    return "no /dev/loop-control on this machine";
+  if (!InPath("mkfs.ext4"))
+    return "no mkfs.ext4 (e2fsprogs) installed";
+  if (!InPath("mount") || !InPath("umount"))
+    return "no mount/umount installed";
+  return "";
+}
+
+std::string WhyNoTmpfsMount() {
+  if (geteuid() != 0)
+    return "needs root to mount a tmpfs";
+  return "";
+}
+
+std::string WhyNoSshfs() {
+  if (geteuid() != 0)
+    return "needs root to run an sshd and mount with FUSE";
+  if (access("/dev/fuse", R_OK | W_OK) != 0)
+    return "no /dev/fuse on this machine";
+  if (access("/usr/sbin/sshd", X_OK) != 0)
+    return "no /usr/sbin/sshd (openssh-server) installed";
+  for (const char *tool : {"ssh-keygen", "ssh", "sshfs", "fusermount"})
+    if (!InPath(tool))
+      return std::string("no ") + tool + " installed";
+  return "";
+}
+
+int RunCommand(const std::vector<std::string> &argv, std::string *output, int timeoutMs) {
+  if (argv.empty())
+    return -1;
+  // A memory file rather than a pipe: a command that leaves a daemon
+  // behind would keep a pipe open for ever.
+  int out = memfd_create("tolv-cmd", MFD_CLOEXEC);
+  if (out < 0)
+    return -1;
+  int outChild = fcntl(out, F_DUPFD, 0); // without close-on-exec for the child
+  pid_t pid = Spawn(argv, outChild);
+  close(outChild);
+  if (pid < 0) {
+    close(out);
+    return -1;
+  }
+  int status = 0;
+  int64_t end = NowMs() + timeoutMs;
+  bool done = false;
+  while (!done) {
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) {
+      done = true;
+      break;
+    }
+    if (NowMs() > end)
+      break;
+    SleepMs(5);
+  }
+  if (!done) {
+    kill(pid, SIGKILL);
+    for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+      SleepMs(10);
+  }
+  if (output) {
+    output->clear();
+    char buf[4096];
+    ssize_t n;
+    lseek(out, 0, SEEK_SET);
+    while ((n = read(out, buf, sizeof buf)) > 0)
+      output->append(buf, static_cast<size_t>(n));
+  }
+  close(out);
+  if (!done || !WIFEXITED(status))
+    return -1;
+  return WEXITSTATUS(status);
+}
+
+TempDir::TempDir(const std::string &tag) {
+  std::string templ = "/tmp/" + tag + "-XXXXXX";
+  std::vector<char> buf(templ.begin(), templ.end());
+  buf.push_back('\0');
+  if (mkdtemp(buf.data()))
+    path_ = buf.data();
+}
+
+TempDir::~TempDir() {
+  if (path_.empty())
+    return;
+  // Never walk into a mount that may hang: take anything still mounted
+  // beneath off first.
+  for (const std::string &m : MountsUnder(path_))
+    ForceUnmount(m);
+  nftw(path_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+}
+
+bool IsMounted(const std::string &mountPoint) {
+  for (const dos::MountEntry &m : dos::ParseMountInfo(MountTable()))
+    if (m.mountPoint == mountPoint)
+      return true;
+  return false;
+}
+
+LoopExt4Mount::LoopExt4Mount(const std::string &label, unsigned sizeMiB) : dir_("tolv-loop") {
+  if (dir_.path().empty()) {
+    error_ = "cannot create a temporary directory";
+    return;
+  }
+  image_ = dir_.path() + "/disk.img";
+  mountPoint_ = dir_.path() + "/drive with blank";
+  if (mkdir(mountPoint_.c_str(), 0755) != 0) {
+    error_ = "cannot create the mount point";
+    return;
+  }
+  int fd = open(image_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0 || ftruncate(fd, static_cast<off_t>(sizeMiB) << 20) != 0) {
+    if (fd >= 0)
+      close(fd);
+    error_ = "cannot create the image file";
+    return;
+  }
+  close(fd);
+  std::string out;
+  if (RunCommand({"mkfs.ext4", "-q", "-F", "-L", label, image_}, &out) != 0) {
+    error_ = "mkfs.ext4 failed: " + out;
+    return;
+  }
+  if (RunCommand({"mount", "-o", "loop", image_, mountPoint_}, &out) != 0) {
+    error_ = "mount -o loop failed: " + out;
+    return;
+  }
+  ok_ = true;
+}
+
+LoopExt4Mount::~LoopExt4Mount() {
+  if (ok_ && IsMounted(mountPoint_))
+    RunCommand({"umount", mountPoint_}, nullptr, 10000);
+  if (!mountPoint_.empty() && IsMounted(mountPoint_))
+    ForceUnmount(mountPoint_);
+}
+
+TmpfsMount::TmpfsMount(unsigned sizeMiB) : dir_("tolv-tmpfs") {
+  if (dir_.path().empty()) {
+    error_ = "cannot create a temporary directory";
+    return;
+  }
+  mountPoint_ = dir_.path() + "/mnt";
+  if (mkdir(mountPoint_.c_str(), 0755) != 0) {
+    error_ = "cannot create the mount point";
+    return;
+  }
+  std::string opts = "size=" + std::to_string(sizeMiB) + "m";
+  if (mount("tolvtmp", mountPoint_.c_str(), "tmpfs", 0, opts.c_str()) != 0) {
+    error_ = std::string("mount tmpfs failed: ") + strerror(errno);
+    return;
+  }
+  ok_ = true;
+}
+
+TmpfsMount::~TmpfsMount() {
+  if (ok_)
+    umount2(mountPoint_.c_str(), MNT_DETACH);
+}
+
+SshServer::SshServer() : dir_("tolv-sshd") {
+  const std::string &d = dir_.path();
+  if (d.empty()) {
+    error_ = "cannot create a temporary directory";
+    return;
+  }
+  chmod(d.c_str(), 0700);
+  mkdir("/run/sshd", 0755); // sshd's privilege separation directory
+  std::string out;
+  clientKey_ = d + "/client_key";
+  if (RunCommand({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", d + "/host_key"}, &out) != 0 ||
+      RunCommand({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", clientKey_}, &out) != 0) {
+    error_ = "ssh-keygen failed: " + out;
+    return;
+  }
+  std::ifstream pub(clientKey_ + ".pub");
+  std::stringstream key;
+  key << pub.rdbuf();
+  if (!WriteFile(d + "/authorized_keys", key.str())) {
+    error_ = "cannot write authorized_keys";
+    return;
+  }
+  port_ = FreePort();
+  if (port_ == 0) {
+    error_ = "no free port";
+    return;
+  }
+  std::string config = "Port " + std::to_string(port_) +
+                       "\n"
+                       "ListenAddress 127.0.0.1\n"
+                       "HostKey " + d + "/host_key\n"
+                       "PidFile " + d + "/sshd.pid\n"
+                       "AuthorizedKeysFile " + d + "/authorized_keys\n"
+                       "PermitRootLogin prohibit-password\n"
+                       "PubkeyAuthentication yes\n"
+                       "PasswordAuthentication no\n"
+                       "KbdInteractiveAuthentication no\n"
+                       "UsePAM no\n"
+                       "StrictModes no\n"
+                       "Subsystem sftp internal-sftp\n"
+                       "LogLevel ERROR\n";
+  if (!WriteFile(d + "/sshd_config", config)) {
+    error_ = "cannot write sshd_config";
+    return;
+  }
+  int log = open((d + "/sshd.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_ = Spawn({"/usr/sbin/sshd", "-D", "-e", "-f", d + "/sshd_config"}, log);
+  if (log >= 0)
+    close(log);
+  if (pid_ < 0) {
+    error_ = "cannot start sshd";
+    return;
+  }
+  int64_t end = NowMs() + 10000;
+  while (NowMs() < end) {
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;
+      std::ifstream in(d + "/sshd.log");
+      std::stringstream ss;
+      ss << in.rdbuf();
+      error_ = "sshd exited: " + ss.str();
+      return;
+    }
+    if (CanConnect(port_)) {
+      ok_ = true;
+      return;
+    }
+    SleepMs(20);
+  }
+  error_ = "sshd does not listen";
+}
+
+std::vector<pid_t> SshServer::Processes() const {
+  std::vector<pid_t> out;
+  if (pid_ <= 0)
+    return out;
+  // parent of each process, from /proc/PID/stat: "PID (comm) S PPID ..."
+  std::map<pid_t, pid_t> parent;
+  if (DIR *d = opendir("/proc")) {
+    while (dirent *e = readdir(d)) {
+      if (e->d_name[0] < '0' || e->d_name[0] > '9')
+        continue;
+      std::ifstream in(std::string("/proc/") + e->d_name + "/stat");
+      std::string line;
+      std::getline(in, line);
+      size_t close = line.rfind(')');
+      if (close == std::string::npos || close + 4 >= line.size())
+        continue;
+      pid_t ppid = static_cast<pid_t>(atoi(line.c_str() + close + 4));
+      parent[static_cast<pid_t>(atoi(e->d_name))] = ppid;
+    }
+    closedir(d);
+  }
+  for (const auto &[pid, ppid] : parent) {
+    pid_t p = pid;
+    for (int depth = 0; depth < 64 && p > 1; ++depth) {
+      if (p == pid_) {
+        out.push_back(pid);
+        break;
+      }
+      auto it = parent.find(p);
+      if (it == parent.end())
+        break;
+      p = it->second;
+    }
+  }
+  return out;
+}
+
+void SshServer::Stop() {
+  for (pid_t p : Processes()) {
+    kill(p, SIGSTOP);
+    stoppedPids_.push_back(p);
+  }
+}
+
+void SshServer::Continue() {
+  for (pid_t p : stoppedPids_)
+    kill(p, SIGCONT);
+  for (pid_t p : Processes())
+    kill(p, SIGCONT);
+  stoppedPids_.clear();
+}
+
+SshServer::~SshServer() {
+  Continue();
+  std::vector<pid_t> all = Processes();
+  EndChild(pid_);
+  for (pid_t p : all)
+    if (p != pid_)
+      kill(p, SIGKILL);
+}
+
+SshfsMount::SshfsMount(SshServer &server, const std::string &remoteDir)
+    : server_(server), dir_("tolv-sshfs") {
+  if (!server.ok()) {
+    error_ = "the ssh server is not running: " + server.error();
+    return;
+  }
+  if (dir_.path().empty()) {
+    error_ = "cannot create a temporary directory";
+    return;
+  }
+  remoteDir_ = remoteDir;
+  if (remoteDir_.empty()) {
+    remoteDir_ = dir_.path() + "/served";
+    mkdir(remoteDir_.c_str(), 0755);
+    WriteFile(remoteDir_ + "/hello.txt", "hello over ssh\n");
+  }
+  mountPoint_ = dir_.path() + "/mnt";
+  if (mkdir(mountPoint_.c_str(), 0755) != 0) {
+    error_ = "cannot create the mount point";
+    return;
+  }
+  source_ = "root@127.0.0.1:" + remoteDir_;
+  std::string opts = "IdentityFile=" + server.identityFile() +
+                     ",StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,BatchMode=yes,"
+                     "port=" + std::to_string(server.port());
+  int log = open((dir_.path() + "/sshfs.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_ = Spawn({"sshfs", "-f", "-o", opts, source_, mountPoint_}, log);
+  if (log >= 0)
+    close(log);
+  int64_t end = NowMs() + 15000;
+  while (NowMs() < end) {
+    if (IsMounted(mountPoint_)) {
+      ok_ = true;
+      return;
+    }
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;
+      break;
+    }
+    SleepMs(20);
+  }
+  std::ifstream in(dir_.path() + "/sshfs.log");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  error_ = "sshfs did not mount: " + ss.str();
+}
+
+SshfsMount::~SshfsMount() {
+  server_.Continue();
+  if (!mountPoint_.empty() && IsMounted(mountPoint_))
+    RunCommand({"fusermount", "-u", "-z", mountPoint_}, nullptr, 5000);
+  if (!mountPoint_.empty() && IsMounted(mountPoint_))
+    umount2(mountPoint_.c_str(), MNT_DETACH);
+  EndChild(pid_);
+}
+
+} // namespace realhost
