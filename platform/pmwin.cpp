@@ -284,8 +284,10 @@ HAB WinInitialize(ULONG flOptions) {
 
 BOOL WinTerminate(HAB hab) {
   if (!g_app || hab != (HAB)1) return FALSE;
+  std::vector<HWND> tops;
   for (PMWND *pw : PmAllWindows())
-    if (PmFind(pw->hwnd) && IsTopLevel(pw)) WinDestroyWindow(pw->hwnd);
+    if (IsTopLevel(pw)) tops.push_back(pw->hwnd);
+  for (HWND hwnd : tops) WinDestroyWindow(hwnd);
   g_queue.clear();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   delete g_app;
