@@ -262,7 +262,7 @@ bool HasWord(const std::string &list, const char *word) {
   return false;
 }
 
-// Counts a directory's entries whose names start with prefix and pass
+// Counts a directory's entries whose names are prefix and more and pass
 // keep. A missing directory counts 0.
 template <class Keep> int CountEntries(const std::string &dir, const char *prefix, Keep keep) {
   DIR *d = opendir(dir.c_str());
@@ -271,8 +271,7 @@ template <class Keep> int CountEntries(const std::string &dir, const char *prefi
   int n = 0;
   size_t pl = strlen(prefix);
   while (dirent *e = readdir(d)) {
-    if (strncmp(e->d_name, prefix, pl) == 0 && e->d_name[pl] >= '0' && e->d_name[pl] <= '9' &&
-        keep(e->d_name))
+    if (strncmp(e->d_name, prefix, pl) == 0 && e->d_name[pl] != '\0' && keep(e->d_name))
       ++n;
   }
   closedir(d);
@@ -469,14 +468,22 @@ APIRET QueryDevConfig(const LinuxRoots &roots, SysState &st, ULONG item, uint8_t
       uint64_t type = 0;
       return ReadNumberFile(ttyDir + "/" + name + "/type", type) && type != 0;
     };
-    auto any = [](const char *) { return true; };
-    int n = CountEntries(ttyDir, "ttyS", uart) + CountEntries(ttyDir, "ttyAMA", uart) +
-            CountEntries(ttyDir, "ttyUSB", any) + CountEntries(ttyDir, "ttyACM", any);
+    auto port = [&](const char *name) {
+      auto is = [&](const char *prefix) {
+        size_t pl = strlen(prefix);
+        return strncmp(name, prefix, pl) == 0 && name[pl] >= '0' && name[pl] <= '9';
+      };
+      if (is("ttyUSB") || is("ttyACM"))
+        return true;
+      return (is("ttyS") || is("ttyAMA")) && uart(name);
+    };
+    int n = CountEntries(ttyDir, "tty", port);
     value = CountByte(n);
     return NO_ERROR;
   }
   case DEVINFO_FLOPPY: {
-    int n = CountEntries(roots.sys + "/block", "fd", [](const char *) { return true; });
+    int n = CountEntries(roots.sys + "/block", "fd",
+                         [](const char *name) { return name[2] >= '0' && name[2] <= '9'; });
     value = CountByte(n);
     return NO_ERROR;
   }

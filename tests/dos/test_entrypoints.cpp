@@ -70,7 +70,8 @@ public:
     ++calls;
     if (fileRc != NO_ERROR)
       return fileRc;
-    memset(buf, 'x', cb < 3 ? cb : 3);
+    if (cb > 0)
+      memset(buf, 'x', cb < 3 ? cb : 3);
     actual = cb < 3 ? cb : 3;
     return NO_ERROR;
   }
