@@ -52,7 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   want.options = NonEmpty(in.Field());
   want.fsType = NonEmpty(in.Field());
   want.source = NonEmpty(in.Field());
-  want.superOptions = NonEmpty(in.Rest());
+  // The last field ends the line; the reader takes a carriage return
+  // before the line feed as part of the line end.
+  std::string last = in.Rest();
+  while (!last.empty() && last.back() == '\r')
+    last.pop_back();
+  want.superOptions = NonEmpty(last);
   std::string line = std::to_string(want.id) + " " + std::to_string(want.parentId) + " " +
                      std::to_string(want.major) + ":" + std::to_string(want.minor) + " " +
                      Escape(want.root) + " " + Escape(want.mountPoint) + " " +

@@ -45,10 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string value;
   if (dos::FindUdevProperty(record, key, value)) {
     FUZZ_CHECK(value.find('\n') == std::string::npos);
-    std::string line = "E:" + key + "=" + value;
-    size_t at = record.find(line);
-    FUZZ_CHECK(at != std::string::npos);
-    FUZZ_CHECK(at == 0 || record[at - 1] == '\n');
+    // The value is a whole line of the record, "E:KEY=value".
+    std::string framed = "\n" + record + "\n";
+    FUZZ_CHECK(framed.find("\nE:" + key + "=" + value + "\n") != std::string::npos);
   }
 
   // A UUID of eight hex digits or fewer is read whole.
