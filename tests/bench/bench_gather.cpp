@@ -1,12 +1,18 @@
 // One start-up's gathering on this machine's real host: the System page's
 // collector (with its two file probes), the Memory & Process page's, and
 // the drive table twice (once for each drives page).
+//
+// BM_StartupGathering starts each round with a fresh Linux host, as a new
+// process has, so that the mount table and /proc are read anew; the other
+// benchmarks run one collector against a host that is already warm.
 #include <benchmark/benchmark.h>
 
+#include "dos_linux.h"
 #include "info/info.h"
 
 static void BM_StartupGathering(benchmark::State &state) {
   for (auto _ : state) {
+    dos::ResetLinuxHost();
     GetSysInfo();
     GetProcInfo();
     GetDiskInfo();
