@@ -1,0 +1,207 @@
+// The program on the real host, seen from outside: tolvane-snapshot
+// captures every page, and the captured texts are compared with what
+// Linux itself reports (statvfs, /proc/uptime, /proc/meminfo), also with
+// a loop-mounted ext4 image and an sshfs mount made for the test.
+#include <gtest/gtest.h>
+
+#include <sys/statvfs.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "realhost.h"
+
+namespace {
+
+// One page capture, as tolvane-snapshot writes it: a control per line,
+//   {"id": 3201, "class": "static", "text": "TOLVTEST", "x": ..., ...}
+// Returns the texts by control id.
+std::map<unsigned, std::string> ReadPage(const std::string &path)
+{
+  std::map<unsigned, std::string> texts;
+  std::ifstream in(path);
+  std::string line;
+  static const std::regex control(R"re(\{"id": (\d+), "class": "\w+", "text": "((?:[^"\\]|\\.)*)")re");
+  while (std::getline(in, line)) {
+    std::smatch m;
+    if (!std::regex_search(line, m, control))
+      continue;
+    std::string raw = m[2], text;
+    for (size_t i = 0; i < raw.size(); i++) {
+      if (raw[i] != '\\' || i + 1 >= raw.size()) {
+        text += raw[i];
+        continue;
+      }
+      char c = raw[++i];
+      switch (c) {
+      case 'n': text += '\n'; break;
+      case 't': text += '\t'; break;
+      case 'r': text += '\r'; break;
+      case 'u':
+        text += (char)std::stoi(raw.substr(i + 1, 4), nullptr, 16);
+        i += 4;
+        break;
+      default: text += c; break;
+      }
+    }
+    texts[std::stoul(m[1])] = text;
+  }
+  return texts;
+}
+
+struct Snapshot {
+  realhost::TempDir dir{"tolv-e2e"};
+  std::map<unsigned, std::string> page[5];
+  std::string output;
+  int rc = -1;
+
+  void Take()
+  {
+    rc = realhost::RunCommand({TOLV_SNAPSHOT, dir.path()}, &output, 60000);
+    for (int n = 1; n <= 4; n++)
+      page[n] = ReadPage(dir.path() + "/page" + std::to_string(n) + ".json");
+    // TOLV_E2E_KEEP=DIR keeps a copy of the captures to look at
+    if (const char *keep = getenv("TOLV_E2E_KEEP"))
+      realhost::RunCommand({"cp", "-r", dir.path(), keep});
+  }
+};
+
+// The kilobytes the pages show for a file system: "%8.0lf" of bytes / 1024.
+std::string Kilobytes(double bytes)
+{
+  char buf[64];
+  snprintf(buf, sizeof buf, "%8.0lf", bytes / 1024.0);
+  return buf;
+}
+
+struct Sizes {
+  double total = 0, avail = 0;
+};
+Sizes StatSizes(const std::string &path)
+{
+  struct statvfs st = {};
+  Sizes s;
+  if (statvfs(path.c_str(), &st) == 0) {
+    s.total = (double)st.f_blocks * st.f_frsize;
+    s.avail = (double)st.f_bavail * st.f_frsize;
+  }
+  return s;
+}
+
+std::string Trim(std::string s)
+{
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\n'))
+    s.pop_back();
+  size_t b = s.find_first_not_of(' ');
+  return b == std::string::npos ? "" : s.substr(b);
+}
+
+// The row of a drives page whose cell in column `column` (e.g. 3200 for
+// the label) reads `text`, 0 when none does.
+int FindRow(const std::map<unsigned, std::string> &pg, unsigned column, const std::string &text)
+{
+  for (int r = 1; r <= 16; r++) {
+    auto it = pg.find(column + r);
+    if (it != pg.end() && it->second == text)
+      return r;
+  }
+  return 0;
+}
+
+std::string Cell(const std::map<unsigned, std::string> &pg, unsigned id)
+{
+  auto it = pg.find(id);
+  return it == pg.end() ? "<none>" : it->second;
+}
+
+// Running time and physical memory match the kernel's own figures.
+TEST(Snapshot, SystemAndMemoryMatchTheHost)
+{
+  Snapshot snap;
+  snap.Take();
+  ASSERT_EQ(snap.rc, 0) << snap.output;
+
+  double uptime = 0;
+  std::ifstream("/proc/uptime") >> uptime;
+  std::string minutes = Cell(snap.page[1], 1012);
+  ASSERT_EQ(minutes.size(), 7u) << minutes; // "%7.2Lf"
+  EXPECT_NEAR(std::stod(minutes), uptime / 60.0, 1.0);
+
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  unsigned long long kb = 0;
+  while (meminfo >> key >> kb && key != "MemTotal:")
+    meminfo.ignore(256, '\n');
+  ASSERT_EQ(key, "MemTotal:");
+  char want[64];
+  snprintf(want, sizeof want, "%10llu KB", kb);
+  EXPECT_EQ(Cell(snap.page[2], 2015), want);
+
+  // every page got its four tabs' worth of controls
+  for (int n = 1; n <= 4; n++)
+    EXPECT_GT(snap.page[n].size(), 20u) << "page " << n;
+}
+
+TEST(Snapshot, LoopExt4OnLocalPage)
+{
+  if (std::string why = realhost::WhyNoLoopMount(); !why.empty())
+    GTEST_SKIP() << why;
+  realhost::LoopExt4Mount disk("TOLVTEST", 16);
+  ASSERT_TRUE(disk.ok()) << disk.error();
+
+  Snapshot snap;
+  snap.Take();
+  ASSERT_EQ(snap.rc, 0) << snap.output;
+
+  const auto &pg = snap.page[3];
+  int r = FindRow(pg, 3200, "TOLVTEST");
+  ASSERT_GT(r, 0) << "no row labelled TOLVTEST on the Local drives page";
+  Sizes s = StatSizes(disk.mountPoint());
+  ASSERT_GT(s.total, 0);
+  EXPECT_EQ(Cell(pg, 3400 + r), Kilobytes(s.total));
+  EXPECT_EQ(Cell(pg, 3500 + r), Kilobytes(s.avail));
+  EXPECT_EQ(Cell(pg, 3100 + r).size(), 2u);
+  EXPECT_EQ(Cell(pg, 3100 + r)[1], ':');
+  EXPECT_NE(Trim(Cell(pg, 3300 + r)), "");
+  // not listed as a remote drive
+  EXPECT_EQ(FindRow(snap.page[4], 4200, "TOLVTEST"), 0);
+  // the totals row is somewhere below the drive rows
+  bool totals = false;
+  for (int t = r + 2; t <= 16; t++)
+    totals = totals || Cell(pg, 3200 + t) == "Total:";
+  EXPECT_TRUE(totals);
+}
+
+TEST(Snapshot, SshfsOnRemotePage)
+{
+  if (std::string why = realhost::WhyNoSshfs(); !why.empty())
+    GTEST_SKIP() << why;
+  realhost::SshServer server;
+  ASSERT_TRUE(server.ok()) << server.error();
+  realhost::SshfsMount share(server);
+  ASSERT_TRUE(share.ok()) << share.error();
+
+  Snapshot snap;
+  snap.Take();
+  ASSERT_EQ(snap.rc, 0) << snap.output;
+
+  const auto &pg = snap.page[4];
+  int r = FindRow(pg, 4600, share.source() + " ");
+  ASSERT_GT(r, 0) << "no row with remote name " << share.source() << " on the Remote page";
+  Sizes s = StatSizes(share.mountPoint());
+  ASSERT_GT(s.total, 0);
+  EXPECT_EQ(Cell(pg, 4400 + r), Kilobytes(s.total));
+  // the share's free space may move a little while the test runs
+  EXPECT_NEAR(std::stod(Cell(pg, 4500 + r)), s.avail / 1024.0, s.total / 1024.0 * 0.01 + 1);
+  EXPECT_EQ(Cell(pg, 4100 + r).size(), 2u);
+  // not on the Local drives page
+  EXPECT_EQ(FindRow(snap.page[3], 3100, Cell(pg, 4100 + r)), 0);
+}
+
+} // namespace
