@@ -405,6 +405,15 @@ void PmNotebookWidget::keyPressEvent(QKeyEvent *e) {
   if (!pw || pw->pages.empty()) return e->ignore();
   Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
   int iTop = TopIndex(pw);
+  // Esc and Enter on the tabs are meant for the page on top
+  if (hasFocus() && mods == Qt::NoModifier && iTop >= 0 &&
+      (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+    PMWND *pp = PmFind(pw->pages[iTop].hwndPage);
+    if (pp && pp->kind == PMK_DIALOG && pp->w) {
+      QCoreApplication::sendEvent(pp->w, e);
+      return;
+    }
+  }
   if (hasFocus() && mods == Qt::NoModifier && iTop >= 0) {
     int n = (int)pw->pages.size();
     if (e->key() == Qt::Key_Down || e->key() == Qt::Key_Right) {

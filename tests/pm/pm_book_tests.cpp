@@ -257,3 +257,16 @@ TEST_F(PmBookTest, InformationBoxHasOneCancelAndKeepsLineFeeds) {
   EXPECT_TRUE(seenCancel);
   EXPECT_TRUE(WinIsWindowVisible(dlgs[0])); // the page stays
 }
+
+TEST_F(PmBookTest, EscapeOnTheTabsCancelsThePageOnTop) {
+  Build();
+  WinSendMsg(hwndNB, BKM_TURNTOPAGE, MPFROMLONG(ids[1]), MPVOID);
+  QWidget *nb = WidgetOf(hwndNB);
+  nb->setFocus();
+  QTest::keyClick(nb, Qt::Key_Escape);
+  QMSG q;
+  ASSERT_TRUE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
+  EXPECT_EQ(q.hwnd, dlgs[1]);
+  EXPECT_EQ(q.msg, (ULONG)WM_COMMAND);
+  EXPECT_EQ(SHORT1FROMMP(q.mp1), DID_CANCEL);
+}
