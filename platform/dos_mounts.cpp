@@ -184,7 +184,7 @@ bool IsNetworkFsType(std::string_view fsType) {
   // (fstype_is_network) treat as network file systems, and the common
   // FUSE clients of remote storage.
   static const char *const kTypes[] = {
-      "nfs",     "nfs3",      "nfs4",    "cifs",   "smb3",      "smbfs",     "sshfs",
+      "nfs",     "nfs3",      "nfs4",    "cifs",   "smb2",      "smb3",      "smbfs",     "sshfs",
       "9p",      "9p2000",    "9p2000.L", "9p2000.u", "ceph",   "ceph-fuse", "glusterfs",
       "afs",     "kafs",      "ncpfs",   "ncp",    "lustre",    "gfs",       "gfs2",
       "ocfs2",   "gpfs",      "pvfs2",   "orangefs", "beegfs",  "davfs",     "davfs2",

@@ -204,24 +204,32 @@ TEST_F(RealHost, StoppedSshfsServerGivesNotReadyWithinASecond) {
   ASSERT_TRUE(server.ok()) << server.error();
   realhost::SshfsMount share(server);
   ASSERT_TRUE(share.ok()) << share.error();
+  realhost::SshfsMount second(server);
+  ASSERT_TRUE(second.ok()) << second.error();
   server.Stop();
   ASSERT_TRUE(server.stopped());
   FreshHost();
 
-  // The drive is found from the mount table alone.
+  // The drives are found from the mount table alone.
   ULONG d = FindRemote(share.source());
+  ULONG d2 = FindRemote(second.source());
   ASSERT_NE(d, 0u) << "no remote drive for " << share.source();
+  ASSERT_NE(d2, 0u) << "no remote drive for " << second.source();
+  ASSERT_NE(d, d2);
 
   double start = NowSeconds();
   FSALLOCATE fa;
   EXPECT_EQ(DosQueryFSInfo(d, FSIL_ALLOC, &fa, sizeof fa), ERROR_NOT_READY);
   FSINFO fi;
   EXPECT_EQ(DosQueryFSInfo(d, FSIL_VOLSER, &fi, sizeof fi), ERROR_NOT_READY);
+  // the second stuck drive shares the same second
+  EXPECT_EQ(DosQueryFSInfo(d2, FSIL_ALLOC, &fa, sizeof fa), ERROR_NOT_READY);
   // asked again (the second drive-table pass): answered from memory
   EXPECT_EQ(DosQueryFSInfo(d, FSIL_ALLOC, &fa, sizeof fa), ERROR_NOT_READY);
+  EXPECT_EQ(DosQueryFSInfo(d2, FSIL_ALLOC, &fa, sizeof fa), ERROR_NOT_READY);
   double took = NowSeconds() - start;
-  EXPECT_LT(took, 2.0) << "the stuck drive held the program for " << took << " s";
-  EXPECT_GT(took, 0.5) << "the drive was given up without waiting";
+  EXPECT_LT(took, 2.0) << "the stuck drives held the program for " << took << " s";
+  EXPECT_GT(took, 0.5) << "the drives were given up without waiting";
 
   // the other drives still answer
   EXPECT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &fa, sizeof fa), NO_ERROR);
