@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -314,6 +315,7 @@ struct BoxSeen {
   std::string title;
   std::string text;
   std::vector<std::string> buttons;
+  bool information = false; // shows the information icon
 };
 
 // Closes the next modal box with its only button and tells what it showed.
@@ -327,6 +329,8 @@ void CloseNextBox(BoxSeen *seen)
     }
     seen->seen = true;
     seen->title = box->windowTitle().toStdString();
+    if (QMessageBox *mb = qobject_cast<QMessageBox *>(box))
+      seen->information = mb->icon() == QMessageBox::Information;
     for (QLabel *l : box->findChildren<QLabel *>())
       if (l->text().size() > (qsizetype)seen->text.size())
         seen->text = l->text().toStdString();
@@ -373,14 +377,8 @@ TEST(Program, HelpOnEachPage)
     SCOPED_TRACE("page " + std::to_string(i + 1));
     EXPECT_TRUE(seen[i].seen);
     EXPECT_EQ(seen[i].title, "Tolva Information");
-    // the box may lay out trailing line feeds differently; the words count
-    std::string want = InfoText[i + 1];
-    while (!want.empty() && want.back() == '\n')
-      want.pop_back();
-    std::string got = seen[i].text;
-    while (!got.empty() && got.back() == '\n')
-      got.pop_back();
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(seen[i].text, InfoText[i + 1]);
+    EXPECT_TRUE(seen[i].information);
     EXPECT_EQ(seen[i].buttons, std::vector<std::string>{"Cancel"});
     EXPECT_TRUE(visibleAfter[i]);
     EXPECT_EQ(after[i], before[i]);
