@@ -47,9 +47,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   // Letters beyond the drives the table yields have nothing behind them.
   std::string_view text(reinterpret_cast<const char *>(data), size);
-  size_t drives = dos::SelectDrives(dos::ParseMountInfo(text)).size();
-  for (size_t n = 3 + drives; n <= 26; ++n)
+  std::vector<dos::DriveMount> drives = dos::SelectDrives(dos::ParseMountInfo(text));
+  for (size_t n = 3 + drives.size(); n <= 26; ++n)
     FUZZ_CHECK(std::strcmp(Drv[n - 1].Drv, "N/A") == 0);
+
+  // A drive that could be read shows its mount: the type, the driver
+  // (the file-system type in capitals) and, for a network drive, its
+  // source without the password.
+  for (size_t i = 0; i < drives.size(); ++i) {
+    const DRIVE &d = Drv[2 + i];
+    const dos::DriveMount &m = drives[i];
+    std::string fsd = m.mount.fsType;
+    for (char &c : fsd)
+      c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    std::string remote = m.network ? dos::MaskSourcePassword(m.mount.source) : std::string();
+    // 2048 bytes hold the whole attach record ("X:", the driver, the data)
+    bool fits = 8 + 3 + fsd.size() + 1 + remote.size() <= 2048;
+    if (std::strcmp(d.Drv, "N/A") == 0 || !fits)
+      continue;
+    FUZZ_CHECK(std::strcmp(d.FS_iType, m.network ? "REMOTE " : "LOCAL  ") == 0);
+    FUZZ_CHECK(fsd.substr(0, fsd.find('\0')).substr(0, 20) == d.FS_FSDName);
+    FUZZ_CHECK(remote.substr(0, remote.find('\0')).substr(0, 255) == d.FS_FSAData);
+  }
 
   dos::ResetLinuxHost();
   dos::SetHost(before);
