@@ -72,6 +72,9 @@ APIRET ApiretFromErrno(int err) {
 
 namespace {
 
+const size_t kMaxFsdName = 255;
+const size_t kMaxAttachData = 1024;
+
 struct DriveInfo {
   bool present = false;
   DriveMount dm;
@@ -106,7 +109,8 @@ public:
     APIRET rc = Statvfs(*d, sv);
     if (rc != NO_ERROR)
       return rc;
-    Geometry(*d);
+    if (!d->dm.network)
+      Geometry(*d);
     uint64_t frag = sv.f_frsize ? sv.f_frsize : sv.f_bsize;
     FsAlloc a;
     a.idFileSystem = static_cast<uint32_t>(sv.f_fsid & 0xFFFFFFFFu);
@@ -155,6 +159,12 @@ public:
       a.fsdName.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
     if (d->dm.network)
       a.fsaData = MaskSourcePassword(d->dm.mount.source);
+    // Names are cut so that the record always fits an attach buffer of
+    // 2048 bytes; the password is gone before anything is cut.
+    if (a.fsdName.size() > kMaxFsdName)
+      a.fsdName.resize(kMaxFsdName);
+    if (a.fsaData.size() > kMaxAttachData)
+      a.fsaData.resize(kMaxAttachData);
     out = a;
     return NO_ERROR;
   }

@@ -219,6 +219,24 @@ TEST_F(FixtureHost, DrivesFromTheMountTable) {
   }
 }
 
+TEST_F(FixtureHost, LongRemoteNameIsCutToFitTheAttachBuffer) {
+  std::string source = "carol:s3cret@host:/" + std::string(3000, 'a');
+  Write(dir_ / "mountinfo", "28 1 8:1 / / rw - ext4 /dev/tolv-none-1 rw\n"
+                            "31 28 0:40 / /net rw - fuse.sshfs " + source + " rw\n");
+  auto fresh = dos::NewLinuxHost(roots_);
+  dos::Host *was = dos::SetHost(fresh.get());
+  unsigned char rec[2048];
+  ULONG len = sizeof rec;
+  ASSERT_EQ(DosQueryFSAttach("D:", 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(rec), &len),
+            NO_ERROR);
+  USHORT cbData;
+  memcpy(&cbData, rec + 6, 2);
+  EXPECT_EQ(cbData, 1024);
+  std::string data(reinterpret_cast<char *>(rec) + 8 + 3 + 11, cbData);
+  EXPECT_EQ(data, ("carol@host:/" + std::string(3000, 'a')).substr(0, 1024));
+  dos::SetHost(was);
+}
+
 TEST_F(FixtureHost, KernelFileIsVirtual) {
   for (const char *path : {"C:\\OS2KRNL", "c:\\os2krnl", "C:/OS2KRNL", "\\OS2KRNL"}) {
     SCOPED_TRACE(path);
