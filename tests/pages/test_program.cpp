@@ -387,7 +387,7 @@ TEST(Program, HelpOnEachPage)
 
 // Cancel, Esc and Enter (on the default button) end the program right
 // after the command was handled, on any page.
-enum How { CLICK, ESC, ENTER };
+enum How { CLICK, ESC, ENTER, ENTER_IN_FIELD };
 struct EndCase {
   How how;
   int page;
@@ -395,7 +395,7 @@ struct EndCase {
 class Ending : public ::testing::TestWithParam<EndCase> {};
 std::string EndCaseName(const ::testing::TestParamInfo<EndCase> &info)
 {
-  static const char *how[] = {"Click", "Esc", "Enter"};
+  static const char *how[] = {"Click", "Esc", "Enter", "EnterInField"};
   return std::string(how[info.param.how]) + "OnPage" + std::to_string(info.param.page + 1);
 }
 
@@ -424,6 +424,12 @@ TEST_P(Ending, EndsTheProgram)
       cancel->setFocus();
       QTest::keyClick(cancel, Qt::Key_Return);
       break;
+    case ENTER_IN_FIELD: { // Enter in a value field presses the default button
+      QWidget *field = Widget(WinWindowFromID(dlg, ec.page == 1 ? 2027 : 1005));
+      field->setFocus();
+      QTest::keyClick(field, Qt::Key_Return);
+      break;
+    }
     }
   };
   run.Go();
@@ -435,7 +441,8 @@ TEST_P(Ending, EndsTheProgram)
 INSTANTIATE_TEST_SUITE_P(
     Program, Ending,
     ::testing::Values(EndCase{CLICK, 0}, EndCase{CLICK, 3}, EndCase{ESC, 0}, EndCase{ESC, 2},
-                      EndCase{ENTER, 0}, EndCase{ENTER, 1}),
+                      EndCase{ENTER, 0}, EndCase{ENTER, 1}, EndCase{ENTER_IN_FIELD, 0},
+                      EndCase{ENTER_IN_FIELD, 1}),
     EndCaseName);
 
 TEST(Program, CloseFromWindowMenuEndsWithQuitUnset)
