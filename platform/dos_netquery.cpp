@@ -1,6 +1,6 @@
 // statvfs of file systems that may wait for the network.
 //
-// A stopped or unreachable server can keep statvfs asleep for minutes, in
+// A stopped or unreachable server can keep the call asleep for minutes, in
 // a sleep that not even SIGKILL ends. So the call runs in a child process
 // that does nothing but the one system call and writes the result into a
 // pipe; the host waits for the pipe with a time-out and abandons a child
@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,10 +25,30 @@ namespace {
 
 const int64_t kBudgetNs = 1000000000; // one second for all of them
 
+// The child calls statfs, a bare system call (statvfs may read the
+// mount table in some C libraries, which a child of a threaded process
+// must not).
 struct HelperAnswer {
-  int err; // errno of the child's statvfs, 0 on success
-  struct statvfs sv;
+  int err; // errno of the child's statfs, 0 on success
+  struct statfs sf;
 };
+
+void ToStatvfs(const struct statfs &f, struct statvfs &v) {
+  memset(&v, 0, sizeof v);
+  v.f_bsize = static_cast<unsigned long>(f.f_bsize);
+  v.f_frsize = static_cast<unsigned long>(f.f_frsize ? f.f_frsize : f.f_bsize);
+  v.f_blocks = f.f_blocks;
+  v.f_bfree = f.f_bfree;
+  v.f_bavail = f.f_bavail;
+  v.f_files = f.f_files;
+  v.f_ffree = f.f_ffree;
+  v.f_favail = f.f_ffree;
+  uint32_t id[2];
+  memcpy(id, &f.f_fsid, sizeof id);
+  uint64_t fsid = id[0] | (static_cast<uint64_t>(id[1]) << 32);
+  v.f_fsid = static_cast<unsigned long>(fsid); // as the C library's statvfs gives it
+  v.f_namemax = static_cast<unsigned long>(f.f_namelen);
+}
 
 } // namespace
 
@@ -77,7 +98,7 @@ APIRET NetStatvfs::Query(const std::string &path, struct statvfs &out) {
     // The child: only async-signal-safe calls, then _exit.
     HelperAnswer a;
     memset(&a, 0, sizeof a);
-    a.err = statvfs(cpath, &a.sv) == 0 ? 0 : errno;
+    a.err = statfs(cpath, &a.sf) == 0 ? 0 : errno;
     ssize_t ignored = write(fds[1], &a, sizeof a);
     (void)ignored;
     _exit(0);
@@ -125,7 +146,7 @@ APIRET NetStatvfs::Query(const std::string &path, struct statvfs &out) {
     return ERROR_NOT_READY;
   if (a.err != 0)
     return ApiretFromErrno(a.err);
-  out = a.sv;
+  ToStatvfs(a.sf, out);
   return NO_ERROR;
 }
 
