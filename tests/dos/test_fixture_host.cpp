@@ -204,10 +204,17 @@ TEST_F(FixtureHost, DrivesFromTheMountTable) {
   EXPECT_EQ(e, std::string("\x04\x00\x02\x00\x04\x00\x13\x00"
                            "E:\0NFS4\0user@server:/export",
                            8 + 3 + 5 + 19));
+  // its figures come from the helper process
+  struct statvfs net{};
+  ASSERT_EQ(statvfs((dir_ / "root/net").c_str(), &net), 0);
   ASSERT_EQ(DosQueryFSInfo(5, FSIL_ALLOC, &fa, sizeof fa), NO_ERROR);
   EXPECT_EQ(fa.cbSector, 512);
+  EXPECT_EQ(static_cast<uint64_t>(fa.cSectorUnit) * fa.cbSector, net.f_frsize);
+  EXPECT_EQ(fa.cUnit, net.f_blocks);
+  EXPECT_EQ(fa.idFileSystem, static_cast<ULONG>(net.f_fsid));
   ASSERT_EQ(DosQueryFSInfo(5, FSIL_VOLSER, &fi, sizeof fi), NO_ERROR);
   EXPECT_EQ(fi.vol.cch, 0);
+  EXPECT_EQ(fi.ulVSN, static_cast<ULONG>(net.f_fsid));
 
   // tmpfs and proc are no drives; F: onwards and A:, B: do not exist
   for (ULONG d : {1u, 2u, 6u, 26u}) {
