@@ -61,9 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (char &c : fsd)
       c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     std::string remote = m.network ? dos::MaskSourcePassword(m.mount.source) : std::string();
-    // 2048 bytes hold the whole attach record ("X:", the driver, the data)
-    bool fits = 8 + 3 + fsd.size() + 1 + remote.size() <= 2048;
-    if (std::strcmp(d.Drv, "N/A") == 0 || !fits)
+    if (std::strcmp(d.Drv, "N/A") == 0)
       continue;
     FUZZ_CHECK(std::strcmp(d.FS_iType, m.network ? "REMOTE " : "LOCAL  ") == 0);
     FUZZ_CHECK(fsd.substr(0, fsd.find('\0')).substr(0, 20) == d.FS_FSDName);
