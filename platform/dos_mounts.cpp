@@ -243,11 +243,16 @@ std::vector<DriveMount> SelectDrives(const std::vector<MountEntry> &mounts) {
     bool network = IsNetworkFsType(m.fsType);
     if (!network) {
       std::string_view t = m.fsType;
-      if (IsNeverDrive(t) || t.substr(0, 5) == "fuse.")
+      if (IsNeverDrive(t))
         continue;
-      bool blockSource = m.source.compare(0, 5, "/dev/") == 0 && m.major != 0;
-      if (!blockSource && !IsDiskFsType(t))
+      bool devSource = m.source.compare(0, 5, "/dev/") == 0;
+      // FUSE file systems are drives only as drivers of a disk
+      if (t.substr(0, 5) == "fuse.") {
+        if (!devSource)
+          continue;
+      } else if (!(devSource && m.major != 0) && !IsDiskFsType(t)) {
         continue;
+      }
     }
     std::string key = keyOf(m);
     if (key == rootKey)

@@ -126,16 +126,18 @@ TEST(SelectDrives, RootIsFirstOthersSortedPseudoExcluded) {
                      Line(40, "0:44", "/var/lib/docker/overlay2/x/merged", "overlay", "overlay") +
                      Line(41, "0:45", "/net/server", "nfs4", "server:/export") +
                      Line(42, "8:33", "/media/usb\\040stick", "exfat", "/dev/sdc1") +
-                     Line(43, "0:46", "/mnt/win", "fuseblk", "/dev/sdd1");
+                     Line(43, "0:46", "/mnt/win", "fuseblk", "/dev/sdd1") +
+                     Line(44, "0:47", "/mnt/fusedisk", "fuse.ext4fuse", "/dev/sde1") +
+                     Line(45, "0:48", "/mnt/pool", "fuse.mergerfs", "disk1:disk2");
   // fuseblk has an anonymous device number but a block-device source
   std::vector<dos::DriveMount> drives = dos::SelectDrives(dos::ParseMountInfo(text));
-  std::vector<std::string> want = {"/",         "/boot/efi",        "/media/usb stick",
-                                   "/mnt/win",  "/net/server",      "/srv/data"};
+  std::vector<std::string> want = {"/",        "/boot/efi",   "/media/usb stick", "/mnt/fusedisk",
+                                   "/mnt/win", "/net/server", "/srv/data"};
   EXPECT_EQ(Points(drives), want);
   ASSERT_EQ(drives.size(), want.size());
   EXPECT_FALSE(drives[0].network);
-  EXPECT_TRUE(drives[4].network);
-  EXPECT_FALSE(drives[5].network);
+  EXPECT_TRUE(drives[5].network);
+  EXPECT_FALSE(drives[6].network);
 }
 
 TEST(SelectDrives, OverlayRootIsStillC) {
