@@ -94,14 +94,6 @@ Sizes StatSizes(const std::string &path)
   return s;
 }
 
-std::string Trim(std::string s)
-{
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\n'))
-    s.pop_back();
-  size_t b = s.find_first_not_of(' ');
-  return b == std::string::npos ? "" : s.substr(b);
-}
-
 // The row of a drives page whose cell in column `column` (e.g. 3200 for
 // the label) reads `text`, 0 when none does.
 int FindRow(const std::map<unsigned, std::string> &pg, unsigned column, const std::string &text)
@@ -168,7 +160,7 @@ TEST(Snapshot, LoopExt4OnLocalPage)
   EXPECT_EQ(Cell(pg, 3500 + r), Kilobytes(s.avail));
   EXPECT_EQ(Cell(pg, 3100 + r).size(), 2u);
   EXPECT_EQ(Cell(pg, 3100 + r)[1], ':');
-  EXPECT_NE(Trim(Cell(pg, 3300 + r)), "");
+  EXPECT_EQ(Cell(pg, 3300 + r), "EXT4"); // the file-system type in upper case
   // not listed as a remote drive
   EXPECT_EQ(FindRow(snap.page[4], 4200, "TOLVTEST"), 0);
   // the totals row is somewhere below the drive rows
@@ -200,6 +192,7 @@ TEST(Snapshot, SshfsOnRemotePage)
   // the share's free space may move a little while the test runs
   EXPECT_NEAR(std::stod(Cell(pg, 4500 + r)), s.avail / 1024.0, s.total / 1024.0 * 0.01 + 1);
   EXPECT_EQ(Cell(pg, 4100 + r).size(), 2u);
+  EXPECT_EQ(Cell(pg, 4300 + r), "FUSE.SSHFS");
   // not on the Local drives page
   EXPECT_EQ(FindRow(snap.page[3], 3100, Cell(pg, 4100 + r)), 0);
 }
