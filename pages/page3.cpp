@@ -24,6 +24,8 @@ void FillPage3(HWND hwnd)
   for (n = 3; n <= 26; n++) {
     const DRIVE *pDrv = &Drv[n - 1];
 
+    // Drives that could not be queried, remote drives, drives of other
+    // types and drives without a type tag take no row and add nothing.
     if (SameText(pDrv->Drv, "N/A", 3))
       continue;
     if (!SameText(pDrv->FS_iType, "LOCAL", 5))
@@ -50,7 +52,7 @@ void FillPage3(HWND hwnd)
   }
 
   // The totals row of every local drive, once, one empty row below the
-  // last drive row.
+  // last drive row; with 15 or more local drives it falls beyond the grid.
   t = DrvIndex + 1;
   WinSetDlgItemText(hwnd, 3200 + t, "Total:");
   snprintf(String, sizeof String, "%9.0lf", TotalDisk / 1024.0);
