@@ -22,7 +22,9 @@ directory $XDG_RUNTIME_DIR when it fails with EEXIST: a session always has
 that directory, and the failing call creates nothing. Attempts count even when they fail:
 a write that failed here would succeed on another machine.
 
-Every offending strace line is printed. Exit status 0 = pass, 1 = fail,
+It runs twice: without a session bus (libdbus would start dbus-launch),
+and with DBUS_SESSION_BUS_ADDRESS set as on a desktop (a connection to the
+bus would show). Offending strace lines are printed. Exit status 0 = pass, 1 = fail,
 77 = skipped (strace, Xvfb or xdotool missing, or the program not built).
 """
 import os
@@ -37,6 +39,7 @@ import time
 SKIP = 77
 MAP_BOUND = 60  # seconds from start to a mapped window (strace is slow)
 EXIT_BOUND = 20  # seconds from the Cancel to the program's exit
+MAX_SHOWN = 25  # offending calls printed per run
 
 TRACED = ",".join([
     "open", "openat", "openat2", "creat",
@@ -158,18 +161,8 @@ def visible_window(env):
     return ids[0] if ids else None
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    program = os.path.abspath(sys.argv[1])
-    for tool in ("strace", "Xvfb", "xdotool"):
-        if shutil.which(tool) is None:
-            skip(tool + " is not installed")
-    if not os.access(program, os.X_OK):
-        skip(program + " is not built")
-
-    work = tempfile.mkdtemp(prefix="tolvane-strace-")
+def run_once(program, work, session_bus):
+    """One traced run from start-up to the Cancel. Returns the failures."""
     home = os.path.join(work, "home")
     runtime = os.path.join(work, "runtime")
     os.mkdir(home)
@@ -178,7 +171,7 @@ def main():
     xvfb, display = start_xvfb(work)
 
     # What a login session on a plain desktop gives a program: a display,
-    # a home and a runtime directory of its own, no session bus.
+    # a home and a runtime directory of its own, and a session bus or not.
     env = {
         "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
         "DISPLAY": ":%d" % display,
@@ -187,6 +180,8 @@ def main():
         "QT_QPA_PLATFORM": "xcb",
         "LANG": "C.UTF-8",
     }
+    if session_bus:
+        env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(runtime, "bus")
     # LeakSanitizer cannot stop the world under ptrace; the other checks of
     # a sanitizer build keep working.
     for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
@@ -231,24 +226,47 @@ def main():
     with open(trace, errors="replace") as f:
         calls = join_lines(f.read())
     bad = check(calls, display, runtime)
-    for why, line in bad:
+    for why, line in bad[:MAX_SHOWN]:
         failures.append("%s: %s" % (why, line))
+    if len(bad) > MAX_SHOWN:
+        failures.append("... and %d more offending calls" % (len(bad) - MAX_SHOWN))
     for d in (home, runtime):
         left = sorted(os.listdir(d))
         if left:
             failures.append("%s is no longer empty: %s" % (d, " ".join(left)))
 
-    print("%d traced calls, display :%d, trace kept in %s" % (len(calls), display, trace))
+    print("%d traced calls, display :%d, trace in %s" % (len(calls), display, trace))
     if output:
         sys.stdout.write(output.decode(errors="replace")[-4000:])
-    if failures:
-        print("FAIL")
-        for f in failures:
-            print("  " + f)
-        return 1
-    print("PASS: wrote nothing, created nothing, ran nothing, spoke only to :%d" % display)
-    shutil.rmtree(work, ignore_errors=True)
-    return 0
+    return failures
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    program = os.path.abspath(sys.argv[1])
+    for tool in ("strace", "Xvfb", "xdotool"):
+        if shutil.which(tool) is None:
+            skip(tool + " is not installed")
+    if not os.access(program, os.X_OK):
+        skip(program + " is not built")
+
+    failed = False
+    for session_bus in (False, True):
+        what = "with a session bus address" if session_bus else "without a session bus"
+        print("== " + what)
+        work = tempfile.mkdtemp(prefix="tolvane-strace-")
+        failures = run_once(program, work, session_bus)
+        if failures:
+            failed = True
+            print("FAIL (%s); the trace is kept" % what)
+            for f in failures:
+                print("  " + f)
+        else:
+            print("PASS: wrote nothing, created nothing, ran nothing, spoke only to the display")
+            shutil.rmtree(work, ignore_errors=True)
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
