@@ -11,6 +11,9 @@
  *
  *   map_ms=123.4 hwm_kb=45678
  *
+ * CMD must be the program itself (or exec it): a window that says it
+ * belongs to another process is not the one waited for.
+ *
  * Exit status: 0 on success, 1 when the window did not appear in time, the
  * child ended before mapping or could not be ended, 2 on a usage or set-up
  * error.
@@ -181,6 +184,7 @@ int main(int argc, char **argv)
   if (read(execPipe[0], &err, sizeof err) == (ssize_t)sizeof err) {
     fprintf(stderr, "mapwatch: cannot run %s: %s\n", argv[argi], strerror(err));
     waitpid(pid, NULL, 0);
+    XCloseDisplay(dpy);
     return 2;
   }
   close(execPipe[0]);
@@ -194,11 +198,13 @@ int main(int argc, char **argv)
     if (left <= 0.0) {
       fprintf(stderr, "mapwatch: no window mapped within %ld s\n", timeoutS);
       EndChild(pid, 2000);
+      XCloseDisplay(dpy);
       return 1;
     }
     if (waitpid(pid, &status, WNOHANG) == pid) {
       fprintf(stderr, "mapwatch: %s ended (status %d) before mapping a window\n",
               argv[argi], status);
+      XCloseDisplay(dpy);
       return 1;
     }
     if (!XPending(dpy)) {

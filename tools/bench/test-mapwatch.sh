@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Checks the start-up benchmark's stopwatch on a private Xvfb:
+#   test-mapwatch.sh MAPWATCH BARE_WINDOW
+# Each row: name, expected exit status, pattern of the output line,
+# longest allowed run in seconds, and the command line given to mapwatch.
+# Exit status 77 (skipped) without Xvfb.
+set -uo pipefail
+mapwatch=${1:?usage: test-mapwatch.sh MAPWATCH BARE_WINDOW}
+bare=${2:?usage: test-mapwatch.sh MAPWATCH BARE_WINDOW}
+command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 77; }
+
+work=$(mktemp -d /tmp/mapwatch-test.XXXXXX)
+xvfb_pid=""
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+n=$((500 + $$ % 400))
+for _ in $(seq 50); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+      [ -S "/tmp/.X11-unix/X$n" ] && break
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null && break
+    xvfb_pid=""
+  fi
+  n=$((n + 1))
+done
+[ -n "$xvfb_pid" ] || { echo "FAIL: could not start Xvfb"; exit 1; }
+export DISPLAY=":$n" XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb
+chmod 700 "$work"
+
+result='^map_ms=[0-9]+\.[0-9] hwm_kb=[0-9]+$'
+rows=(
+  "maps a window|0|$result|10|-- $bare"
+  "settle time is waited|0|$result|10|--settle 1500 -- $bare"
+  "SIGTERM ignored: killed|0|$result|6|-- sh -c 'trap \"\" TERM; exec $bare'"
+  "never maps: gives up|1|^$|6|--timeout 1 -- sleep 30"
+  "ends before mapping|1|^$|5|-- false"
+  "cannot be run|2|^$|5|-- $work/no-such-program"
+  "no command|2|^$|5|--"
+  "unknown option|2|^$|5|--bogus -- $bare"
+)
+
+passed=0
+failed=0
+for row in "${rows[@]}"; do
+  IFS='|' read -r name want pattern limit args <<<"$row"
+  start=$(date +%s.%N)
+  eval "\"$mapwatch\" $args" >"$work/out" 2>"$work/err"
+  rc=$?
+  secs=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
+  out=$(cat "$work/out")
+  why=""
+  [ "$rc" -eq "$want" ] || why="exit status $rc, not $want"
+  [ -z "$why" ] && ! [[ $out =~ $pattern ]] && why="output \"$out\" does not match $pattern"
+  [ -z "$why" ] && awk -v s="$secs" -v l="$limit" 'BEGIN { exit !(s > l) }' && why="took $secs s, more than $limit s"
+  if [ -z "$why" ] && [ "$want" -eq 0 ]; then
+    hwm=${out##*hwm_kb=}
+    [ "$hwm" -ge 10000 ] || why="peak memory $hwm kB is too small for a Qt program"
+  fi
+  if [ "$name" = "settle time is waited" ] && [ -z "$why" ]; then
+    awk -v s="$secs" 'BEGIN { exit !(s < 1.5) }' && why="returned after $secs s, before the settle time"
+  fi
+  if [ -z "$why" ]; then
+    passed=$((passed + 1))
+    echo "ok   $name ($secs s)"
+  else
+    failed=$((failed + 1))
+    echo "FAIL $name: $why"
+    sed 's/^/     /' "$work/err"
+  fi
+done
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
