@@ -226,6 +226,33 @@ TEST_F(FixtureHost, DrivesFromTheMountTable) {
   }
 }
 
+TEST_F(FixtureHost, LabelFromDiskLinksWithoutUdevRecord) {
+  fs::create_directories(dir_ / "root/usb");
+  Write(dir_ / "sys/dev/block/8:3/uevent", "MAJOR=8\nMINOR=3\nDEVNAME=sdq3\nDEVTYPE=partition\n");
+  Write(dir_ / "sys/dev/block/8:3/../queue/logical_block_size", "4096\n");
+  fs::create_directories(dir_ / "disk/by-label");
+  fs::create_directories(dir_ / "disk/by-uuid");
+  fs::create_symlink("../../sdq2", dir_ / "disk/by-label/Other");
+  fs::create_symlink("../../sdq3", dir_ / "disk/by-label/My\\x20Stick");
+  fs::create_symlink("../../sdq3", dir_ / "disk/by-uuid/ABCD-1234");
+  Write(dir_ / "mountinfo", "28 1 8:1 / / rw - ext4 /dev/tolv-none-1 rw\n"
+                            "33 28 8:3 / /usb rw - vfat /dev/tolv-none-3 rw\n");
+  auto fresh = dos::NewLinuxHost(roots_);
+  dos::Host *was = dos::SetHost(fresh.get());
+  FSINFO fi;
+  ASSERT_EQ(DosQueryFSInfo(4, FSIL_VOLSER, &fi, sizeof fi), NO_ERROR);
+  EXPECT_STREQ(fi.vol.szVolLabel, "My Stick");
+  EXPECT_EQ(fi.ulVSN, 0xABCD1234u);
+  FSALLOCATE fa;
+  ASSERT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &fa, sizeof fa), NO_ERROR);
+  EXPECT_EQ(fa.cbSector, 4096); // the partition's disk
+  // the root drive has no label anywhere
+  ASSERT_EQ(DosQueryFSInfo(3, FSIL_VOLSER, &fi, sizeof fi), NO_ERROR);
+  EXPECT_EQ(fi.vol.cch, 0);
+  EXPECT_EQ(fi.ulVSN, 0u);
+  dos::SetHost(was);
+}
+
 TEST_F(FixtureHost, LongRemoteNameIsCutToFitTheAttachBuffer) {
   std::string source = "carol:s3cret@host:/" + std::string(3000, 'a');
   Write(dir_ / "mountinfo", "28 1 8:1 / / rw - ext4 /dev/tolv-none-1 rw\n"
