@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "dos_linux.h"
@@ -12,12 +13,15 @@
 
 namespace {
 
-// An empty fixture tree, made once per process and left for the system's
-// temporary-file cleaning.
+// An empty fixture tree, made once per process and removed at its exit.
 const dos::LinuxRoots &FixtureRoots() {
   static dos::LinuxRoots roots = [] {
-    std::string base = "/tmp/tolvane-fuzz-host-" + std::to_string(getpid());
+    static std::string base = "/tmp/tolvane-fuzz-host-" + std::to_string(getpid());
     mkdir(base.c_str(), 0700);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(base, ec);
+    });
     dos::LinuxRoots r;
     for (auto [field, name] : {std::pair{&r.proc, "proc"}, {&r.sys, "sys"}, {&r.udevData, "udev"},
                                {&r.devDisk, "disk"}, {&r.etc, "etc"}, {&r.shm, "shm"}}) {

@@ -1,0 +1,72 @@
+// GetKernelRev through the real Linux host: the input is the file
+// OS2KRNL in the root of drive C:, a directory of a fixture tree whose
+// mount table has that directory as its root file system. The probe
+// opens, reads and seeks the real file.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "dos_linux.h"
+#include "fuzz_check.h"
+
+namespace {
+
+const std::string_view kTag = "Internal revision";
+const size_t kChunk = 32768;
+
+// Made once per process and removed at its exit.
+const dos::LinuxRoots &FixtureRoots() {
+  static dos::LinuxRoots roots = [] {
+    static std::string base = "/tmp/tolvane-fuzz-krnl-" + std::to_string(getpid());
+    mkdir(base.c_str(), 0700);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(base, ec);
+    });
+    dos::LinuxRoots r;
+    for (auto [field, name] : {std::pair{&r.proc, "proc"}, {&r.sys, "sys"}, {&r.udevData, "udev"},
+                               {&r.devDisk, "disk"}, {&r.etc, "etc"}, {&r.shm, "shm"},
+                               {&r.fsRoot, "fs"}}) {
+      *field = base + "/" + name;
+      mkdir(field->c_str(), 0700);
+    }
+    r.mountinfo = base + "/mountinfo";
+    std::ofstream(r.mountinfo) << "21 1 8:1 / / rw,relatime shared:1 - ext4 /dev/tolv-root rw\n";
+    return r;
+  }();
+  return roots;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  const dos::LinuxRoots &roots = FixtureRoots();
+  std::string bytes(reinterpret_cast<const char *>(data), size);
+  {
+    std::ofstream out(roots.fsRoot + "/OS2KRNL", std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  dos::Host *before = dos::SetHost(nullptr);
+  dos::LinuxHostWithRoots(roots);
+
+  CHAR rev[40];
+  std::memset(rev, 0x55, sizeof rev);
+  GetKernelRev(rev, "C");
+
+  FUZZ_CHECK(IsTerminated(rev, sizeof rev));
+  bool undetermined = std::strcmp(rev, "not determined\n") == 0;
+  FUZZ_CHECK(undetermined || std::strlen(rev) <= 15);
+  size_t at = bytes.find(kTag);
+  // A tag whose value lies wholly within the first chunk gives exactly the
+  // bytes there, up to a zero byte.
+  if (at != std::string::npos && at + 18 + 15 <= std::min(size, kChunk)) {
+    std::string want = bytes.substr(at + 18, 15);
+    FUZZ_CHECK(rev == want.substr(0, want.find('\0')));
+  }
+
+  dos::ResetLinuxHost();
+  dos::SetHost(before);
+  return 0;
+}
