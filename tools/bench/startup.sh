@@ -9,7 +9,8 @@
 # The two programs are run alternately, two warm-up runs each and then RUNS
 # measured runs each (15 unless given). The medians are compared with the
 # limits: start-up time at most 1.10 and peak memory at most 1.25 times the
-# bare window's. --check makes a FAIL the exit status. --stopped-sshfs (root
+# bare window's. --check makes a FAIL the exit status (1); a program that
+# does not map its window is always an error (2). --stopped-sshfs (root
 # only) runs the measurement a second time with an sshfs drive mounted whose
 # server is stopped, so that every request to it waits for ever.
 set -euo pipefail
@@ -27,7 +28,7 @@ program=""
 bare=""
 
 usage() {
-  sed -n '2,15s/^# \{0,1\}//p' "$0" >&2
+  sed -n '2,16s/^# \{0,1\}//p' "$0" >&2
   exit 2
 }
 
@@ -241,7 +242,8 @@ run_one() {
   return 0
 }
 
-# Runs the alternating series and reports it; returns 1 on FAIL.
+# Runs the alternating series and reports it; returns 1 on FAIL, 2 when a
+# program did not map its window at all.
 measure() {
   local phase=$1 title=$2 i t_bare t_prog m_bare m_prog rt rm verdict
   : >"$work/bare.$phase"
@@ -249,8 +251,8 @@ measure() {
   echo "$title: $runs runs each after $warmups warm-up runs, alternating"
   for i in $(seq $((warmups + runs))); do
     local keep=$((i > warmups ? 1 : 0))
-    run_one bare "$bare" "$phase" $keep || { echo "RESULT $phase FAIL (bare window did not start)"; return 1; }
-    run_one prog "$program" "$phase" $keep || { echo "RESULT $phase FAIL ($(basename "$program") did not map its window)"; return 1; }
+    run_one bare "$bare" "$phase" $keep || { echo "RESULT $phase ERROR (the bare window did not start)"; return 2; }
+    run_one prog "$program" "$phase" $keep || { echo "RESULT $phase ERROR ($(basename "$program") did not map its window)"; return 2; }
   done
   t_bare=$(while read -r l; do field map_ms "$l"; done <"$work/bare.$phase" | median)
   t_prog=$(while read -r l; do field map_ms "$l"; done <"$work/prog.$phase" | median)
@@ -274,13 +276,15 @@ unset WAYLAND_DISPLAY SESSION_MANAGER
 echo "Xvfb on $DISPLAY; program $program"
 
 status=0
-measure plain "start-up" || status=1
+measure plain "start-up" || status=$?
 if [ $stopped_sshfs -eq 1 ]; then
   start_stopped_sshfs
-  measure stopped-sshfs "start-up with a stopped sshfs drive" || status=1
+  measure stopped-sshfs "start-up with a stopped sshfs drive" || { rc=$?; [ $status -eq 2 ] || status=$rc; }
 fi
 
-if [ $status -ne 0 ] && [ $check -eq 1 ]; then
-  exit 1
+# A program that does not start is an error in any case; limits missed
+# only with --check.
+if [ $status -eq 2 ] || { [ $status -eq 1 ] && [ $check -eq 1 ]; }; then
+  exit $status
 fi
 exit 0
