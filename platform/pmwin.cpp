@@ -172,7 +172,7 @@ void PmApplyGeometry(PMWND *pw) {
     QMargins m;
     if (pw->kind == PMK_FRAME) {
       m = FrameMargins(pw->w);
-      static_cast<PmFrameWidget *>(pw->w)->applied = m;
+      if (!m.isNull()) static_cast<PmFrameWidget *>(pw->w)->fMarginsKnown = true;
     }
     LONG cxIn = pw->cx - m.left() - m.right();
     LONG cyIn = pw->cy - m.top() - m.bottom();
@@ -243,10 +243,13 @@ void PmWidgetResized(QWidget *w) {
       PmApplyGeometry(pw);
       return;
     }
-    if (m != fw->applied) {
-      // the decorations became known: keep the outer size asked for
+    if (!fw->fMarginsKnown && !m.isNull() && !fStates) {
+      // the decorations became known once the window was mapped: the
+      // outer size asked for stays, the client gives way
+      fw->fMarginsKnown = true;
       PmApplyGeometry(pw);
     } else if (w->isVisible()) {
+      // moved or sized by the user or the window manager
       pw->x = fg.x();
       pw->y = ScreenHeight() - (fg.y() + fg.height());
       pw->cx = fg.width();

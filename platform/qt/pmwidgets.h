@@ -13,8 +13,8 @@
 class PmFrameWidget : public QWidget {
 public:
   explicit PmFrameWidget(Qt::WindowFlags fl);
-  // the margins of the decorations last used to place the frame
-  QMargins applied;
+  // whether the window system has told the size of its decorations
+  bool fMarginsKnown = false;
 
 protected:
   void closeEvent(QCloseEvent *e) override;
