@@ -222,14 +222,24 @@ APIRET FileTable::Open(const LinuxRoots &roots, const std::vector<DriveRoot> &dr
       rel += (rel.empty() ? "" : "/") + name;
   }
   if (err == 0) {
-    int fd = OpenBeneath(rootfd, rel, O_RDONLY | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
+    // Look before opening: opening a device or a pipe may have effects of
+    // its own. Directories and devices are not files to read.
+    struct stat st{};
+    int path = OpenBeneath(rootfd, rel, O_PATH);
+    if (path < 0) {
       err = errno;
     } else {
-      struct stat st{};
-      if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      if (fstat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        err = EISDIR;
+      close(path);
+    }
+    if (err == 0) {
+      int fd = OpenBeneath(rootfd, rel, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+      if (fd < 0) {
+        err = errno;
+      } else if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        err = EISDIR; // directories and devices are not files to read
+        err = EISDIR;
       } else {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         f.fd = fd;

@@ -207,7 +207,10 @@ bool CpuBlock(const LinuxRoots &roots, SysFacts &f) {
   return true;
 }
 
-// The value of "key<tabs or blanks>: value" in a cpuinfo block.
+// The value of a key in a cpuinfo block, lines of the form
+//   cpu family	: 6
+//   model		: 85
+//   fpu		: yes
 bool CpuField(const std::string &block, const char *key, std::string &value) {
   size_t start = 0;
   size_t klen = strlen(key);

@@ -3,6 +3,7 @@
 // a directory standing for the root.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -340,6 +341,7 @@ TEST_F(FixtureHost, ARealFileWins) {
 TEST_F(FixtureHost, PathsMatchWithoutCase) {
   Write(dir_ / "root/Boot/a.txt", "lower");
   Write(dir_ / "root/Boot/A.TXT", "upper");
+  ASSERT_EQ(mkfifo((dir_ / "root/pipe").c_str(), 0600), 0);
   struct Row {
     const char *path;
     APIRET rc;
@@ -355,6 +357,7 @@ TEST_F(FixtureHost, PathsMatchWithoutCase) {
       {"C:\\NODIR\\README.TXT", ERROR_PATH_NOT_FOUND, nullptr},
       {"C:\\BOOT\\README.TXT\\X", ERROR_PATH_NOT_FOUND, nullptr},
       {"C:\\BOOT", ERROR_ACCESS_DENIED, nullptr},
+      {"C:\\PIPE", ERROR_ACCESS_DENIED, nullptr}, // never opened, so never waited on
       {"C:\\", ERROR_ACCESS_DENIED, nullptr},
       {"F:\\X", ERROR_INVALID_DRIVE, nullptr},
       {":\\OS2KRNL", ERROR_INVALID_DRIVE, nullptr},
