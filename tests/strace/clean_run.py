@@ -19,13 +19,14 @@ The program passes when, over all its processes and threads:
 memfd_create is allowed: it names no file (the X shared-memory extension
 passes such descriptors to the server). So is Qt's mkdir of the runtime
 directory $XDG_RUNTIME_DIR when it fails with EEXIST: a session always has
-that directory, and the failing call creates nothing. Attempts count even when they fail:
-a write that failed here would succeed on another machine.
+that directory, and the failing call creates nothing. Other attempts count
+even when they fail: a write that failed here would succeed elsewhere.
 
 It runs twice: without a session bus (libdbus would start dbus-launch),
 and with DBUS_SESSION_BUS_ADDRESS set as on a desktop (a connection to the
-bus would show). Offending strace lines are printed. Exit status 0 = pass, 1 = fail,
-77 = skipped (strace, Xvfb or xdotool missing, or the program not built).
+bus would show). Offending strace lines are printed; the trace of a failed
+run is kept. Exit status 0 = pass, 1 = fail, 77 = skipped (strace, Xvfb or
+xdotool missing, or the program not built).
 """
 import os
 import re
