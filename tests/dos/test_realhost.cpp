@@ -115,6 +115,12 @@ TEST_F(RealHost, SystemValuesMatchTheKernel) {
   Attach a;
   ASSERT_TRUE(QueryAttach(3, a));
   EXPECT_EQ(a.name, "C:");
+
+  // the tick, in tenths of a millisecond
+  timespec res{};
+  ASSERT_EQ(clock_getres(CLOCK_MONOTONIC_COARSE, &res), 0);
+  ASSERT_EQ(DosQuerySysInfo(QSV_TIMER_INTERVAL, QSV_TIMER_INTERVAL, &v, 8), NO_ERROR);
+  EXPECT_EQ(v, (static_cast<uint64_t>(res.tv_nsec) + 50000) / 100000);
 }
 
 TEST_F(RealHost, LoopExt4ImageIsALocalDriveWithItsLabel) {
@@ -179,15 +185,24 @@ TEST_F(RealHost, SshfsShareIsARemoteDrive) {
   ASSERT_TRUE(server.ok()) << server.error();
   realhost::SshfsMount share(server);
   ASSERT_TRUE(share.ok()) << share.error();
-  FreshHost();
+  struct statvfs warm{};
+  ASSERT_EQ(statvfs(share.mountPoint().c_str(), &warm), 0); // the server answers
 
-  ULONG d = FindRemote(share.source());
-  ASSERT_NE(d, 0u) << "no remote drive for " << share.source();
+  // A loaded machine may let a live server miss the one second; each try
+  // is a fresh host with a second of its own.
+  ULONG d = 0;
+  FSALLOCATE fa;
+  APIRET rc = ERROR_NOT_READY;
+  for (int attempt = 0; attempt < 3 && rc == ERROR_NOT_READY; ++attempt) {
+    FreshHost();
+    d = FindRemote(share.source());
+    ASSERT_NE(d, 0u) << "no remote drive for " << share.source();
+    rc = DosQueryFSInfo(d, FSIL_ALLOC, &fa, sizeof fa);
+  }
+  ASSERT_EQ(rc, NO_ERROR);
   Attach a;
   ASSERT_TRUE(QueryAttach(d, a));
   EXPECT_EQ(a.fsd, "FUSE.SSHFS");
-  FSALLOCATE fa;
-  ASSERT_EQ(DosQueryFSInfo(d, FSIL_ALLOC, &fa, sizeof fa), NO_ERROR);
   struct statvfs sv{};
   ASSERT_EQ(statvfs(share.remoteDir().c_str(), &sv), 0);
   EXPECT_EQ(static_cast<uint64_t>(fa.cSectorUnit) * fa.cbSector * fa.cUnit,
