@@ -260,4 +260,42 @@ TEST_F(OddHost, VanishedMountPointIsNotADrive) {
   EXPECT_STREQ(Drv[4].FS_FSDName, "XFS");
 }
 
+// A mount table longer than the host reads (16 MiB): the line the limit
+// cuts through is no mount, so no drive shows a cut name.
+TEST_F(OddHost, LineCutByTheReadLimitIsNoDrive) {
+  const size_t kLimit = 16u << 20;
+  MakeMountPoint("/net/share");
+  std::string table = kRootLine;
+  int id = 100;
+  const std::string last = MountLine(9000000, "0:61", "/", "/net/share", "fuse.sshfs",
+                                     "alice@files:/srv/projects/2026/a-long-directory-name");
+  // Fill so that the limit falls in the middle of the last line's source.
+  const size_t target = kLimit - (last.find("alice@") + 10);
+  auto filler = [&](const std::string &name) {
+    return MountLine(id, "0:99", "/", "/run/" + name, "tmpfs", "tmpfs");
+  };
+  const std::string longName(4000, 'q'); // few long lines keep the table quick to read
+  while (table.size() + 2 * filler(longName).size() < target) {
+    table += filler(std::to_string(id) + longName);
+    ++id;
+  }
+  size_t base = filler("").size();
+  table += filler(std::string(target - table.size() - base, 'p'));
+  size_t cut = kLimit - table.size();
+  ASSERT_GT(cut, last.find("alice@")); // the limit falls inside the source
+  ASSERT_LT(cut, last.size() - 4);
+  table += last;
+  Write("mountinfo", table);
+  Start();
+
+  ReadDriveTable();
+  ExpectCleanDriveTable();
+  for (int n = 4; n <= 26; ++n) {
+    SCOPED_TRACE(std::string("drive ") + static_cast<char>('A' + n - 1));
+    if (std::strcmp(Drv[n - 1].Drv, "N/A") != 0) {
+      EXPECT_STREQ(Drv[n - 1].FS_FSAData, "alice@files:/srv/projects/2026/a-long-directory-name");
+    }
+  }
+}
+
 } // namespace
