@@ -3,8 +3,8 @@
 # private Xvfb, against a bare Qt window of the same size in the same run,
 # and compares the peak resident memory of the two.
 #
-#   startup.sh [--check] [--stopped-sshfs] [--build DIR] [--program PATH]
-#              [--bare PATH] [--settle MS] [--verbose] [RUNS]
+#   startup.sh [--check] [--stopped-sshfs] [--text-yardstick] [--build DIR]
+#              [--program PATH] [--bare PATH] [--settle MS] [--verbose] [RUNS]
 #
 # The two programs are run alternately, two warm-up runs each and then RUNS
 # measured runs each (15 unless given). The medians are compared with the
@@ -13,6 +13,8 @@
 # does not map its window is always an error (2). --stopped-sshfs (root
 # only) runs the measurement a second time with an sshfs drive mounted whose
 # server is stopped, so that every request to it waits for ever.
+# --text-yardstick gives the bare window one line of text (bare-window
+# --text), so that both sides load a font.
 set -euo pipefail
 
 time_limit=1.10
@@ -26,9 +28,10 @@ settle_ms=300
 build=""
 program=""
 bare=""
+bare_args=()
 
 usage() {
-  sed -n '2,16s/^# \{0,1\}//p' "$0" >&2
+  sed -n '2,18s/^# \{0,1\}//p' "$0" >&2
   exit 2
 }
 
@@ -37,6 +40,7 @@ while [ $# -gt 0 ]; do
     --check) check=1 ;;
     --stopped-sshfs) stopped_sshfs=1 ;;
     --verbose|-v) verbose=1 ;;
+    --text-yardstick) bare_args=(--text) ;;
     --build) build=${2:?}; shift ;;
     --program) program=${2:?}; shift ;;
     --bare) bare=${2:?}; shift ;;
@@ -229,10 +233,11 @@ median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 
 # One run of one program; appends its line to $work/<tag>.<phase>.
 run_one() {
-  local tag=$1 exe=$2 phase=$3 keep=$4 out
+  local tag=$1 exe=$2 phase=$3 keep=$4 out args=()
+  [ "$tag" = bare ] && args=("${bare_args[@]}")
   # Through files, not a pipe: a program left behind in an uninterruptible
   # wait would hold a pipe open and stall the script with it.
-  if ! "$mapwatch" --settle "$settle_ms" -- "$exe" >"$work/mapwatch.out" 2>"$work/mapwatch.err"; then
+  if ! "$mapwatch" --settle "$settle_ms" -- "$exe" "${args[@]}" >"$work/mapwatch.out" 2>"$work/mapwatch.err"; then
     sed "s/^/  $tag: /" "$work/mapwatch.err" | tail -n 5 >&2
     return 1
   fi
@@ -262,9 +267,9 @@ measure() {
   rm=$(awk -v a="$m_prog" -v b="$m_bare" 'BEGIN { printf "%.3f", a / b }')
   verdict=$(awk -v rt="$rt" -v rm="$rm" -v lt="$time_limit" -v lm="$mem_limit" \
     'BEGIN { print (rt <= lt && rm <= lm) ? "PASS" : "FAIL" }')
-  printf '  %-12s map %8.1f ms   peak %8d kB\n' "bare-window" "$t_bare" "${m_bare%.*}"
-  printf '  %-12s map %8.1f ms   peak %8d kB\n' "$(basename "$program")" "$t_prog" "${m_prog%.*}"
-  printf '  ratio        time %.3f (limit %s)   memory %.3f (limit %s)\n' "$rt" "$time_limit" "$rm" "$mem_limit"
+  printf '  %-19s map %8.1f ms   peak %8d kB\n' "$(basename "$bare")${bare_args[*]:+ ${bare_args[*]}}" "$t_bare" "${m_bare%.*}"
+  printf '  %-19s map %8.1f ms   peak %8d kB\n' "$(basename "$program")" "$t_prog" "${m_prog%.*}"
+  printf '  ratio               time %.3f (limit %s)   memory %.3f (limit %s)\n' "$rt" "$time_limit" "$rm" "$mem_limit"
   echo "RESULT $phase $verdict time_ratio=$rt mem_ratio=$rm map_ms=$t_prog bare_map_ms=$t_bare hwm_kb=${m_prog%.*} bare_hwm_kb=${m_bare%.*}"
   [ "$verdict" = PASS ]
 }
