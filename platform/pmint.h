@@ -102,6 +102,7 @@ class QIcon;
 class QPixmap;
 QIcon PmIconFromResource(ULONG id);
 QPixmap PmIconPixmap(ULONG id, int cxWanted);
+ULONG PmIconIdOf(const PMWND *pw);
 
 // ---- controls -------------------------------------------------------------
 MRESULT PmNotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPixmap>
 #include <QScreen>
 #include <QVariant>
 #include <cstdio>
@@ -142,6 +143,12 @@ QWidget *PmParentWidget(HWND hwndParent) {
 
 BOOL PmAppReady() { return g_app != nullptr; }
 
+// An icon static's text names its icon: "#<id>".
+ULONG PmIconIdOf(const PMWND *pw) {
+  if (pw->text.size() < 2 || pw->text[0] != '#') return 0;
+  return strtoul(pw->text.c_str() + 1, nullptr, 10);
+}
+
 HWND PmNewWindow(PMKIND kind, HWND hwndParent, HWND hwndOwner, ULONG id, ULONG flStyle) {
   PMWND *pw = new PMWND();
   pw->hwnd = g_hwndNext++;
@@ -191,6 +198,13 @@ void PmApplyGeometry(PMWND *pw) {
   int cyParent = parent ? parent->height() : 0;
   QRect r(pw->x, cyParent - pw->y - pw->cy, pw->cx, pw->cy);
   if (pw->lInflate) r.adjust(-pw->lInflate, -pw->lInflate, pw->lInflate, pw->lInflate);
+  if (pw->kind == PMK_STATIC && (pw->flStyle & 0x7f) == SS_ICON) {
+    // an icon shows at its natural size: a control smaller than the icon
+    // grows around its centre and upward from its bottom edge
+    QSize s = PmIconPixmap(PmIconIdOf(pw), 32).deviceIndependentSize().toSize();
+    int dw = std::max(0, s.width() - r.width()), dh = std::max(0, s.height() - r.height());
+    r.adjust(-dw / 2, -dh, dw - dw / 2, 0);
+  }
   pw->w->setGeometry(r);
 }
 

@@ -174,9 +174,7 @@ void PmStaticWidget::paintEvent(QPaintEvent *) {
   }
   case SS_ICON:
   case SS_SYSICON: {
-    ULONG idIcon = 0;
-    if (pw->text.size() > 1 && pw->text[0] == '#') idIcon = strtoul(pw->text.c_str() + 1, nullptr, 10);
-    QPixmap pm = PmIconPixmap(idIcon, 32);
+    QPixmap pm = PmIconPixmap(PmIconIdOf(pw), 32);
     if (pm.isNull()) break;
     // natural size: centred when it fits, else from the top left corner
     QSize s = pm.deviceIndependentSize().toSize();
@@ -344,8 +342,11 @@ void PmNotebookWidget::paintEvent(QPaintEvent *) {
     p.setBrush((int)i == iTop ? cWindow : cPaper);
     p.drawPath(path);
     p.setPen(cText);
-    QRect rt = g.rcTabs[i].adjusted(5, 0, -2, 0);
-    p.drawText(rt, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+    QRect rt = g.rcTabs[i].adjusted(5, 0, -4, 0);
+    int alTab = (pw->flStyle & BKS_TABTEXTCENTER)  ? Qt::AlignHCenter
+                : (pw->flStyle & BKS_TABTEXTRIGHT) ? Qt::AlignRight
+                                                   : Qt::AlignLeft;
+    p.drawText(rt, alTab | Qt::AlignVCenter | Qt::TextShowMnemonic,
                PmMnemonicToQt(PmText(pw->pages[i].tab)));
     if ((int)i == iTop && hasFocus()) {
       QStyleOptionFocusRect o;
