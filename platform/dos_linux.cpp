@@ -194,8 +194,12 @@ private:
       return;
     loaded_ = true;
     std::string text;
-    if (!lx::ReadSmallFile(roots_.mountinfo, text, 16 << 20))
+    const size_t kMaxTable = 16 << 20;
+    if (!lx::ReadSmallFile(roots_.mountinfo, text, kMaxTable))
       return;
+    // A table longer than that ends in a cut line, which is dropped.
+    if (text.size() >= kMaxTable)
+      text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
     std::vector<DriveMount> sel = SelectDrives(ParseMountInfo(text));
     for (size_t i = 0; i < sel.size() && i + 2 < 26; ++i) {
       DriveInfo &d = drives_[i + 2];

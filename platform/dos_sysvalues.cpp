@@ -29,7 +29,8 @@ bool ReadSmallFile(const std::string &path, std::string &out, size_t max) {
   out.clear();
   char buf[4096];
   while (out.size() < max) {
-    ssize_t n = read(fd, buf, sizeof buf);
+    size_t want = max - out.size() < sizeof buf ? max - out.size() : sizeof buf;
+    ssize_t n = read(fd, buf, want);
     if (n < 0) {
       if (errno == EINTR)
         continue;
