@@ -270,3 +270,41 @@ TEST_F(PmBookTest, EscapeOnTheTabsCancelsThePageOnTop) {
   EXPECT_EQ(q.msg, (ULONG)WM_COMMAND);
   EXPECT_EQ(SHORT1FROMMP(q.mp1), DID_CANCEL);
 }
+
+// Everything is drawn in the palette's colours, so a dark palette gives
+// light text on dark ground.
+TEST_F(PmBookTest, DarkPaletteGivesLightTextOnDarkGround) {
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(30, 30, 34));
+  dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+  dark.setColor(QPalette::Base, QColor(20, 20, 22));
+  dark.setColor(QPalette::Text, QColor(235, 235, 235));
+  dark.setColor(QPalette::Button, QColor(50, 50, 56));
+  dark.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+  dark.setColor(QPalette::Dark, QColor(110, 110, 110));
+  dark.setColor(QPalette::Mid, QColor(90, 90, 90));
+  QApplication::setPalette(dark);
+  Build();
+  auto light = [](const QImage &img) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) n += qGray(img.pixel(x, y)) > 170;
+    return n;
+  };
+  auto mostly = [](const QImage &img, QColor c) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y) == c;
+    return n * 2 > img.width() * img.height();
+  };
+  QImage label = WidgetOf(WinWindowFromID(dlgs[0], TID_LABEL))->grab().toImage();
+  EXPECT_TRUE(mostly(label, dark.color(QPalette::Window)));
+  EXPECT_GT(light(label), 10);
+  QWidget *nb = WidgetOf(hwndNB);
+  PMNBGEOM g = PmNotebookGeometry(PmFind(hwndNB), nb->size(), nb->font());
+  QImage book = nb->grab().toImage();
+  QImage status = book.copy(g.rcStatus.adjusted(0, 2, 0, 0));
+  EXPECT_TRUE(mostly(status, dark.color(QPalette::Window)));
+  EXPECT_GT(light(status), 10);
+  EXPECT_GT(light(book.copy(g.rcTabs[1])), 10);
+}
