@@ -34,7 +34,7 @@ done
 [ -n "$largest" ] || { echo "make-icons.sh: no main icon (main<N>.xpm) in $src" >&2; exit 1; }
 
 # Fixed PNG bytes for the same picture: no dates, no other text chunks.
-png_opts=(-strip -define png:exclude-chunks=date,time,tEXt,zTXt,iTXt)
+png_opts=(-strip -define "png:exclude-chunks=date,time,tEXt,zTXt,iTXt")
 
 for n in "${sizes[@]}"; do
   dir=$out/${n}x${n}/apps

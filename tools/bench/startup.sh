@@ -210,7 +210,7 @@ EOF
   fi
 
   # Stop the listener and the session that serves the mount.
-  stopped_pids=("$sshd_pid" $(descendants "$sshd_pid"))
+  mapfile -t stopped_pids < <(echo "$sshd_pid"; descendants "$sshd_pid")
   kill -STOP "${stopped_pids[@]}"
   # A statfs on the drive must now hang. Once the server has read the
   # request the caller cannot even be killed, so the probe is left to end
