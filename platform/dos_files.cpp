@@ -224,7 +224,7 @@ APIRET FileTable::Open(const LinuxRoots &roots, const std::vector<DriveRoot> &dr
   if (err == 0) {
     // Look before opening: opening a device or a pipe may have effects of
     // its own. Directories and devices are not files to read.
-    struct stat st{};
+    struct stat st {};
     int path = OpenBeneath(rootfd, rel, O_PATH);
     if (path < 0) {
       err = errno;
@@ -311,7 +311,7 @@ APIRET FileTable::Seek(HFILE handle, int64_t distance, ULONG method, uint64_t &n
     if (f->isVirtual) {
       base = static_cast<int64_t>(f->data.size());
     } else {
-      struct stat st{};
+      struct stat st {};
       if (fstat(f->fd, &st) != 0)
         return ApiretFromErrno(errno);
       base = st.st_size;

@@ -105,7 +105,7 @@ public:
     DriveInfo *d = Drive(drive);
     if (!d)
       return ERROR_INVALID_DRIVE;
-    struct statvfs sv{};
+    struct statvfs sv {};
     APIRET rc = Statvfs(*d, sv);
     if (rc != NO_ERROR)
       return rc;
@@ -133,7 +133,7 @@ public:
     if (d->needsHelper) {
       // A network file system has no label; its serial is the file
       // system id the server gives.
-      struct statvfs sv{};
+      struct statvfs sv {};
       APIRET rc = Statvfs(*d, sv);
       if (rc != NO_ERROR)
         return rc;
@@ -245,14 +245,14 @@ private:
     d.devMajor = d.dm.mount.major;
     d.devMinor = d.dm.mount.minor;
     const std::string &src = d.dm.mount.source;
-    struct stat st{};
+    struct stat st {};
     if (src.compare(0, 5, "/dev/") == 0 && stat(src.c_str(), &st) == 0 && S_ISBLK(st.st_mode)) {
       d.devNode = src;
       d.devMajor = major(st.st_rdev);
       d.devMinor = minor(st.st_rdev);
     }
-    std::string base = roots_.sys + "/dev/block/" + std::to_string(d.devMajor) + ":" +
-                       std::to_string(d.devMinor);
+    std::string base =
+        roots_.sys + "/dev/block/" + std::to_string(d.devMajor) + ":" + std::to_string(d.devMinor);
     std::string line;
     if (lx::ReadFirstLine(base + "/queue/logical_block_size", line) ||
         lx::ReadFirstLine(base + "/../queue/logical_block_size", line)) {
@@ -385,6 +385,8 @@ Host &LinuxHostWithRoots(const LinuxRoots &roots) {
   return *g_linuxHost;
 }
 
-void ResetLinuxHost() { g_linuxHost.reset(); }
+void ResetLinuxHost() {
+  g_linuxHost.reset();
+}
 
 } // namespace dos

@@ -10,7 +10,9 @@ namespace dos {
 
 namespace {
 
-bool IsOctal(char c) { return c >= '0' && c <= '7'; }
+bool IsOctal(char c) {
+  return c >= '0' && c <= '7';
+}
 
 // Splits at single blanks (the mount table never has two in a row).
 std::vector<std::string_view> SplitBlanks(std::string_view line) {
@@ -53,14 +55,13 @@ std::string_view StripFusePrefix(std::string_view type) {
 // systems, unions of other file systems and packaged read-only images.
 bool IsNeverDrive(std::string_view t) {
   static const char *const kTypes[] = {
-      "proc",       "sysfs",     "tmpfs",      "ramfs",     "devtmpfs",   "devpts",
-      "cgroup",     "cgroup2",   "overlay",    "squashfs",  "erofs",      "cramfs",
-      "securityfs", "debugfs",   "tracefs",    "pstore",    "bpf",        "mqueue",
-      "hugetlbfs",  "configfs",  "fusectl",    "binfmt_misc", "autofs",   "efivarfs",
-      "nsfs",       "rpc_pipefs", "nfsd",      "selinuxfs", "sockfs",     "pipefs",
-      "aufs",       "unionfs",   "shiftfs",    "rootfs",    "devfs",      "usbfs",
-      "xenfs",      "zonefs",    "apparmorfs", "smackfs",   "ipathfs",    "resctrl",
-      "fuse",       "none",
+      "proc",        "sysfs",   "tmpfs",    "ramfs",      "devtmpfs",   "devpts",     "cgroup",
+      "cgroup2",     "overlay", "squashfs", "erofs",      "cramfs",     "securityfs", "debugfs",
+      "tracefs",     "pstore",  "bpf",      "mqueue",     "hugetlbfs",  "configfs",   "fusectl",
+      "binfmt_misc", "autofs",  "efivarfs", "nsfs",       "rpc_pipefs", "nfsd",       "selinuxfs",
+      "sockfs",      "pipefs",  "aufs",     "unionfs",    "shiftfs",    "rootfs",     "devfs",
+      "usbfs",       "xenfs",   "zonefs",   "apparmorfs", "smackfs",    "ipathfs",    "resctrl",
+      "fuse",        "none",
   };
   for (const char *k : kTypes)
     if (t == k)
@@ -71,10 +72,10 @@ bool IsNeverDrive(std::string_view t) {
 // Disk file systems that may be mounted without a block device as their
 // source (a btrfs or zfs dataset names its pool, not a device).
 bool IsDiskFsType(std::string_view t) {
-  static const char *const kTypes[] = {"btrfs", "zfs", "bcachefs", "xfs",  "ext2", "ext3",
-                                       "ext4",  "f2fs", "jfs",     "nilfs2", "reiserfs",
-                                       "vfat",  "exfat", "ntfs",   "ntfs3", "fuseblk",
-                                       "hfs",   "hfsplus", "iso9660", "udf", "apfs"};
+  static const char *const kTypes[] = {
+      "btrfs", "zfs",     "bcachefs", "xfs",      "ext2",    "ext3",  "ext4",
+      "f2fs",  "jfs",     "nilfs2",   "reiserfs", "vfat",    "exfat", "ntfs",
+      "ntfs3", "fuseblk", "hfs",      "hfsplus",  "iso9660", "udf",   "apfs"};
   for (const char *k : kTypes)
     if (t == k)
       return true;
@@ -184,12 +185,12 @@ bool IsNetworkFsType(std::string_view fsType) {
   // (fstype_is_network) treat as network file systems, and the common
   // FUSE clients of remote storage.
   static const char *const kTypes[] = {
-      "nfs",     "nfs3",      "nfs4",    "cifs",   "smb2",      "smb3",      "smbfs",     "sshfs",
-      "9p",      "9p2000",    "9p2000.L", "9p2000.u", "ceph",   "ceph-fuse", "glusterfs",
-      "afs",     "kafs",      "ncpfs",   "ncp",    "lustre",    "gfs",       "gfs2",
-      "ocfs2",   "gpfs",      "pvfs2",   "orangefs", "beegfs",  "davfs",     "davfs2",
-      "curlftpfs", "s3fs",    "rclone",  "gcsfuse", "goofys",   "httpdirfs", "smbnetfs",
-      "coda",    "moosefs",   "mfs",     "cvmfs2", "juicefs",
+      "nfs",       "nfs3",      "nfs4",    "cifs",     "smb2",     "smb3",    "smbfs",
+      "sshfs",     "9p",        "9p2000",  "9p2000.L", "9p2000.u", "ceph",    "ceph-fuse",
+      "glusterfs", "afs",       "kafs",    "ncpfs",    "ncp",      "lustre",  "gfs",
+      "gfs2",      "ocfs2",     "gpfs",    "pvfs2",    "orangefs", "beegfs",  "davfs",
+      "davfs2",    "curlftpfs", "s3fs",    "rclone",   "gcsfuse",  "goofys",  "httpdirfs",
+      "smbnetfs",  "coda",      "moosefs", "mfs",      "cvmfs2",   "juicefs",
   };
   std::string_view t = StripFusePrefix(fsType);
   for (const char *k : kTypes)
@@ -272,9 +273,8 @@ std::vector<DriveMount> SelectDrives(const std::vector<MountEntry> &mounts) {
   std::vector<size_t> order;
   for (const auto &[key, index] : chosen)
     order.push_back(index);
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return mounts[a].mountPoint < mounts[b].mountPoint;
-  });
+  std::sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return mounts[a].mountPoint < mounts[b].mountPoint; });
   for (size_t index : order) {
     if (drives.size() >= 24) // C: to Z:
       break;

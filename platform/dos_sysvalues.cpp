@@ -172,7 +172,9 @@ bool Meminfo(const LinuxRoots &roots, MemSnapshot &m) {
   return true;
 }
 
-uint64_t Rounded(uint64_t ns, uint64_t unitNs) { return (ns + unitNs / 2) / unitNs; }
+uint64_t Rounded(uint64_t ns, uint64_t unitNs) {
+  return (ns + unitNs / 2) / unitNs;
+}
 
 bool TickNs(uint64_t &ns) {
   timespec ts{};
@@ -182,7 +184,9 @@ bool TickNs(uint64_t &ns) {
   return ns > 0;
 }
 
-uint64_t SatAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+uint64_t SatAdd(uint64_t a, uint64_t b) {
+  return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
 
 // The first processor's block of /proc/cpuinfo (up to its blank line).
 bool CpuBlock(const LinuxRoots &roots, SysFacts &f) {
@@ -282,7 +286,9 @@ template <class Keep> int CountEntries(const std::string &dir, const char *prefi
   return n;
 }
 
-uint8_t CountByte(int n) { return static_cast<uint8_t>(n > 255 ? 255 : n); }
+uint8_t CountByte(int n) {
+  return static_cast<uint8_t>(n > 255 ? 255 : n);
+}
 
 } // namespace
 
@@ -387,7 +393,8 @@ APIRET QuerySysValue(const LinuxRoots &roots, SysState &st, ULONG index, uint64_
     timespec ts{};
     if (clock_gettime(CLOCK_BOOTTIME, &ts) != 0)
       return ApiretFromErrno(errno);
-    value = static_cast<uint64_t>(ts.tv_sec) * 1000ull + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+    value =
+        static_cast<uint64_t>(ts.tv_sec) * 1000ull + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
     return NO_ERROR;
   }
   case QSV_TIME_LOW:
@@ -424,7 +431,7 @@ APIRET QuerySysValue(const LinuxRoots &roots, SysState &st, ULONG index, uint64_
       }
     } else {
       // shared memory lives in the tmpfs of /dev/shm
-      struct statvfs sv{};
+      struct statvfs sv {};
       if (statvfs(roots.shm.c_str(), &sv) == 0) {
         uint64_t frag = sv.f_frsize ? sv.f_frsize : sv.f_bsize;
         uint64_t bytes = static_cast<uint64_t>(sv.f_bavail);
@@ -456,9 +463,8 @@ APIRET QueryDevConfig(const LinuxRoots &roots, SysState &st, ULONG item, uint8_t
   switch (item) {
   case DEVINFO_PRINTER: {
     // parallel ports as the parport driver lists them
-    int n = CountEntries(roots.sys + "/bus/parport/devices", "parport", [](const char *) {
-      return true;
-    });
+    int n = CountEntries(roots.sys + "/bus/parport/devices", "parport",
+                         [](const char *) { return true; });
     if (n == 0)
       n = CountEntries(roots.sys + "/class/parport", "parport", [](const char *) { return true; });
     value = CountByte(n);

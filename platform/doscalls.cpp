@@ -12,7 +12,9 @@ namespace {
 Host *g_installed = nullptr;
 }
 
-Host &CurrentHost() { return g_installed ? *g_installed : LinuxHost(); }
+Host &CurrentHost() {
+  return g_installed ? *g_installed : LinuxHost();
+}
 
 Host *SetHost(Host *host) {
   Host *before = g_installed;
@@ -48,7 +50,9 @@ bool DriveNumber(ULONG in, ULONG &out) {
   return true;
 }
 
-void Put16(unsigned char *p, uint16_t v) { std::memcpy(p, &v, 2); }
+void Put16(unsigned char *p, uint16_t v) {
+  std::memcpy(p, &v, 2);
+}
 
 } // namespace
 

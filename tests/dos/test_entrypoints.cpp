@@ -114,40 +114,99 @@ TEST_F(EntryPoints, RejectsBadArgumentsWithoutAskingTheHost) {
   HFILE hf = 0;
   ULONG action = 0, actual = 0, pos = 0;
   const std::vector<BadCall> table = {
-      {"sysinfo null buffer", [&] { return DosQuerySysInfo(1, 1, nullptr, 4); }, ERROR_INVALID_PARAMETER},
+      {"sysinfo null buffer", [&] { return DosQuerySysInfo(1, 1, nullptr, 4); },
+       ERROR_INVALID_PARAMETER},
       {"sysinfo index 0", [&] { return DosQuerySysInfo(0, 1, buf, 8); }, ERROR_INVALID_PARAMETER},
-      {"sysinfo past last", [&] { return DosQuerySysInfo(1, QSV_MAX + 1, buf, 32); }, ERROR_INVALID_PARAMETER},
-      {"sysinfo start after last", [&] { return DosQuerySysInfo(5, 4, buf, 8); }, ERROR_INVALID_PARAMETER},
+      {"sysinfo past last", [&] { return DosQuerySysInfo(1, QSV_MAX + 1, buf, 32); },
+       ERROR_INVALID_PARAMETER},
+      {"sysinfo start after last", [&] { return DosQuerySysInfo(5, 4, buf, 8); },
+       ERROR_INVALID_PARAMETER},
       {"sysinfo 3 bytes", [&] { return DosQuerySysInfo(5, 5, buf, 3); }, ERROR_BUFFER_OVERFLOW},
-      {"sysinfo range short", [&] { return DosQuerySysInfo(1, 3, buf, 11); }, ERROR_BUFFER_OVERFLOW},
-      {"devconfig null", [&] { return DosDevConfig(nullptr, DEVINFO_MODEL); }, ERROR_INVALID_PARAMETER},
+      {"sysinfo range short", [&] { return DosQuerySysInfo(1, 3, buf, 11); },
+       ERROR_BUFFER_OVERFLOW},
+      {"devconfig null", [&] { return DosDevConfig(nullptr, DEVINFO_MODEL); },
+       ERROR_INVALID_PARAMETER},
       {"devconfig item 7", [&] { return DosDevConfig(&byte, 7); }, ERROR_INVALID_PARAMETER},
-      {"fsinfo drive 27", [&] { return DosQueryFSInfo(27, FSIL_ALLOC, &fa, sizeof fa); }, ERROR_INVALID_DRIVE},
+      {"fsinfo drive 27", [&] { return DosQueryFSInfo(27, FSIL_ALLOC, &fa, sizeof fa); },
+       ERROR_INVALID_DRIVE},
       {"fsinfo level 0", [&] { return DosQueryFSInfo(3, 0, &fa, sizeof fa); }, ERROR_INVALID_LEVEL},
       {"fsinfo level 3", [&] { return DosQueryFSInfo(3, 3, &fa, sizeof fa); }, ERROR_INVALID_LEVEL},
-      {"fsinfo null", [&] { return DosQueryFSInfo(3, FSIL_ALLOC, nullptr, 20); }, ERROR_INVALID_PARAMETER},
-      {"fsinfo alloc 19", [&] { return DosQueryFSInfo(3, FSIL_ALLOC, &fa, 19); }, ERROR_BUFFER_OVERFLOW},
-      {"fsinfo volser 27", [&] { return DosQueryFSInfo(3, FSIL_VOLSER, &fi, 27); }, ERROR_BUFFER_OVERFLOW},
-      {"attach null record", [&] { return DosQueryFSAttach("C:", 0, FSAIL_QUERYNAME, nullptr, &len); }, ERROR_INVALID_PARAMETER},
-      {"attach null length", [&] { return DosQueryFSAttach("C:", 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(rec), nullptr); }, ERROR_INVALID_PARAMETER},
-      {"attach level 4", [&] { return DosQueryFSAttach("C:", 0, 4, reinterpret_cast<PFSQBUFFER2>(rec), &len); }, ERROR_INVALID_LEVEL},
-      {"attach null name", [&] { return DosQueryFSAttach(nullptr, 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(rec), &len); }, ERROR_INVALID_PARAMETER},
-      {"attach name E", [&] { return DosQueryFSAttach("E", 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(rec), &len); }, ERROR_INVALID_DRIVE},
-      {"attach name E:\\", [&] { return DosQueryFSAttach("E:\\", 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(rec), &len); }, ERROR_INVALID_DRIVE},
-      {"attach name 1:", [&] { return DosQueryFSAttach("1:", 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(rec), &len); }, ERROR_INVALID_DRIVE},
-      {"attach empty name", [&] { return DosQueryFSAttach("", 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(rec), &len); }, ERROR_INVALID_DRIVE},
-      {"attach ordinal 0", [&] { return DosQueryFSAttach(nullptr, 0, FSAIL_DRVNUMBER, reinterpret_cast<PFSQBUFFER2>(rec), &len); }, ERROR_INVALID_DRIVE},
-      {"attach ordinal 27", [&] { return DosQueryFSAttach(nullptr, 27, FSAIL_DRVNUMBER, reinterpret_cast<PFSQBUFFER2>(rec), &len); }, ERROR_INVALID_DRIVE},
-      {"open null name", [&] { return DosOpen(nullptr, &hf, &action, 0, 0, 1, 0x1A0, nullptr); }, ERROR_INVALID_PARAMETER},
-      {"open null handle", [&] { return DosOpen("C:\\X", nullptr, &action, 0, 0, 1, 0x1A0, nullptr); }, ERROR_INVALID_PARAMETER},
-      {"open null action", [&] { return DosOpen("C:\\X", &hf, nullptr, 0, 0, 1, 0x1A0, nullptr); }, ERROR_INVALID_PARAMETER},
+      {"fsinfo null", [&] { return DosQueryFSInfo(3, FSIL_ALLOC, nullptr, 20); },
+       ERROR_INVALID_PARAMETER},
+      {"fsinfo alloc 19", [&] { return DosQueryFSInfo(3, FSIL_ALLOC, &fa, 19); },
+       ERROR_BUFFER_OVERFLOW},
+      {"fsinfo volser 27", [&] { return DosQueryFSInfo(3, FSIL_VOLSER, &fi, 27); },
+       ERROR_BUFFER_OVERFLOW},
+      {"attach null record",
+       [&] { return DosQueryFSAttach("C:", 0, FSAIL_QUERYNAME, nullptr, &len); },
+       ERROR_INVALID_PARAMETER},
+      {"attach null length",
+       [&] {
+         return DosQueryFSAttach("C:", 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(rec),
+                                 nullptr);
+       },
+       ERROR_INVALID_PARAMETER},
+      {"attach level 4",
+       [&] { return DosQueryFSAttach("C:", 0, 4, reinterpret_cast<PFSQBUFFER2>(rec), &len); },
+       ERROR_INVALID_LEVEL},
+      {"attach null name",
+       [&] {
+         return DosQueryFSAttach(nullptr, 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(rec),
+                                 &len);
+       },
+       ERROR_INVALID_PARAMETER},
+      {"attach name E",
+       [&] {
+         return DosQueryFSAttach("E", 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(rec), &len);
+       },
+       ERROR_INVALID_DRIVE},
+      {"attach name E:\\",
+       [&] {
+         return DosQueryFSAttach("E:\\", 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(rec),
+                                 &len);
+       },
+       ERROR_INVALID_DRIVE},
+      {"attach name 1:",
+       [&] {
+         return DosQueryFSAttach("1:", 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(rec),
+                                 &len);
+       },
+       ERROR_INVALID_DRIVE},
+      {"attach empty name",
+       [&] {
+         return DosQueryFSAttach("", 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(rec), &len);
+       },
+       ERROR_INVALID_DRIVE},
+      {"attach ordinal 0",
+       [&] {
+         return DosQueryFSAttach(nullptr, 0, FSAIL_DRVNUMBER, reinterpret_cast<PFSQBUFFER2>(rec),
+                                 &len);
+       },
+       ERROR_INVALID_DRIVE},
+      {"attach ordinal 27",
+       [&] {
+         return DosQueryFSAttach(nullptr, 27, FSAIL_DRVNUMBER, reinterpret_cast<PFSQBUFFER2>(rec),
+                                 &len);
+       },
+       ERROR_INVALID_DRIVE},
+      {"open null name", [&] { return DosOpen(nullptr, &hf, &action, 0, 0, 1, 0x1A0, nullptr); },
+       ERROR_INVALID_PARAMETER},
+      {"open null handle",
+       [&] { return DosOpen("C:\\X", nullptr, &action, 0, 0, 1, 0x1A0, nullptr); },
+       ERROR_INVALID_PARAMETER},
+      {"open null action", [&] { return DosOpen("C:\\X", &hf, nullptr, 0, 0, 1, 0x1A0, nullptr); },
+       ERROR_INVALID_PARAMETER},
       {"read handle 0", [&] { return DosRead(0, buf, 4, &actual); }, ERROR_INVALID_HANDLE},
       {"read null count", [&] { return DosRead(7, buf, 4, nullptr); }, ERROR_INVALID_PARAMETER},
-      {"read null buffer", [&] { return DosRead(7, nullptr, 4, &actual); }, ERROR_INVALID_PARAMETER},
-      {"seek handle 0", [&] { return DosSetFilePtr(0, 0, FILE_BEGIN, &pos); }, ERROR_INVALID_HANDLE},
+      {"read null buffer", [&] { return DosRead(7, nullptr, 4, &actual); },
+       ERROR_INVALID_PARAMETER},
+      {"seek handle 0", [&] { return DosSetFilePtr(0, 0, FILE_BEGIN, &pos); },
+       ERROR_INVALID_HANDLE},
       {"seek method 3", [&] { return DosSetFilePtr(7, 0, 3, &pos); }, ERROR_INVALID_FUNCTION},
-      {"seek null position", [&] { return DosSetFilePtr(7, 0, FILE_BEGIN, nullptr); }, ERROR_INVALID_PARAMETER},
-      {"seek before start", [&] { return DosSetFilePtr(7, -1, FILE_BEGIN, &pos); }, ERROR_NEGATIVE_SEEK},
+      {"seek null position", [&] { return DosSetFilePtr(7, 0, FILE_BEGIN, nullptr); },
+       ERROR_INVALID_PARAMETER},
+      {"seek before start", [&] { return DosSetFilePtr(7, -1, FILE_BEGIN, &pos); },
+       ERROR_NEGATIVE_SEEK},
       {"close handle 0", [&] { return DosClose(0); }, ERROR_INVALID_HANDLE},
   };
   for (const BadCall &row : table) {
@@ -260,7 +319,7 @@ TEST_F(EntryPoints, AllocationUnitsAreScaledToFit32Bits) {
       {1, 1ull << 32, 1ull << 31, 4096, 2, 1u << 31, 1u << 30, 4096},
       {8, 1ull << 34, 3ull << 32, 512, 64, 1u << 31, 3u << 29, 512},
       {1, (1ull << 33) + 3, 5, 512, 4, (1u << 31), 1, 512}, // remainders are halved away
-      {8, 100, 200, 512, 8, 100, 100, 512},                // never more free than total
+      {8, 100, 200, 512, 8, 100, 100, 512},                 // never more free than total
       {1, 10, 5, 70000, 1, 10, 5, 65535},
   };
   for (const Row &r : rows) {
@@ -356,8 +415,10 @@ TEST_F(EntryPoints, OpenOnlyReadsExistingFiles) {
       {OPEN_ACTION_REPLACE_IF_EXISTS, 0x1A0, ERROR_ACCESS_DENIED},
       {OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW, 0x1A0, ERROR_ACCESS_DENIED},
       {OPEN_ACTION_FAIL_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW, 0x1A0, ERROR_ACCESS_DENIED},
-      {OPEN_ACTION_OPEN_IF_EXISTS, OPEN_SHARE_DENYNONE | OPEN_ACCESS_WRITEONLY, ERROR_ACCESS_DENIED},
-      {OPEN_ACTION_OPEN_IF_EXISTS, OPEN_SHARE_DENYNONE | OPEN_ACCESS_READWRITE, ERROR_ACCESS_DENIED},
+      {OPEN_ACTION_OPEN_IF_EXISTS, OPEN_SHARE_DENYNONE | OPEN_ACCESS_WRITEONLY,
+       ERROR_ACCESS_DENIED},
+      {OPEN_ACTION_OPEN_IF_EXISTS, OPEN_SHARE_DENYNONE | OPEN_ACCESS_READWRITE,
+       ERROR_ACCESS_DENIED},
       {OPEN_ACTION_OPEN_IF_EXISTS, OPEN_SHARE_DENYNONE | OPEN_FLAGS_DASD, ERROR_ACCESS_DENIED},
       {0, 0x1A0, ERROR_INVALID_PARAMETER},
       {0x03, 0x1A0, ERROR_INVALID_PARAMETER},

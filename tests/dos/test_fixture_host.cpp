@@ -12,8 +12,8 @@
 #include <fstream>
 #include <memory>
 
-#include "doscalls.h"
 #include "dos_linux.h"
+#include "doscalls.h"
 
 namespace fs = std::filesystem;
 
@@ -77,12 +77,11 @@ protected:
     Write(dir_ / "root/Boot/Readme.TXT", "read me\n");
     Write(dir_ / "root/data/file", "x");
     fs::create_directories(dir_ / "root/net");
-    Write(dir_ / "mountinfo",
-          "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
-          "28 1 8:1 / / rw,relatime - ext4 /dev/tolv-none-1 rw\n"
-          "30 28 8:2 / /data rw,relatime shared:3 - ext4 /dev/tolv-none-2 rw\n"
-          "31 28 0:40 / /net rw,relatime - nfs4 user:pw@server:/export rw\n"
-          "32 28 0:41 / /run rw - tmpfs tmpfs rw\n");
+    Write(dir_ / "mountinfo", "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
+                              "28 1 8:1 / / rw,relatime - ext4 /dev/tolv-none-1 rw\n"
+                              "30 28 8:2 / /data rw,relatime shared:3 - ext4 /dev/tolv-none-2 rw\n"
+                              "31 28 0:40 / /net rw,relatime - nfs4 user:pw@server:/export rw\n"
+                              "32 28 0:41 / /run rw - tmpfs tmpfs rw\n");
     host_ = dos::NewLinuxHost(roots_);
     before_ = dos::SetHost(host_.get());
   }
@@ -143,7 +142,8 @@ TEST_F(FixtureHost, SystemValuesFromProc) {
 }
 
 TEST_F(FixtureHost, MemoryWithoutAvailableFigureOrFile) {
-  Write(dir_ / "proc/meminfo", "MemTotal: 1000 kB\nMemFree: 100 kB\nBuffers: 20 kB\nCached: 300 kB\n");
+  Write(dir_ / "proc/meminfo",
+        "MemTotal: 1000 kB\nMemFree: 100 kB\nBuffers: 20 kB\nCached: 300 kB\n");
   EXPECT_EQ(Value64(QSV_TOTAVAILMEM), 420u * 1024);
   EXPECT_EQ(Value64(QSV_TOTRESMEM), 580u * 1024);
 
@@ -174,7 +174,7 @@ TEST_F(FixtureHost, DeviceConfigurationFromSysAndCpuinfo) {
 }
 
 TEST_F(FixtureHost, DrivesFromTheMountTable) {
-  struct statvfs sv{};
+  struct statvfs sv {};
   ASSERT_EQ(statvfs((dir_ / "root/data").c_str(), &sv), 0);
 
   FSALLOCATE fa;
@@ -206,7 +206,7 @@ TEST_F(FixtureHost, DrivesFromTheMountTable) {
                            "E:\0NFS4\0user@server:/export",
                            8 + 3 + 5 + 19));
   // its figures come from the helper process
-  struct statvfs net{};
+  struct statvfs net {};
   ASSERT_EQ(statvfs((dir_ / "root/net").c_str(), &net), 0);
   ASSERT_EQ(DosQueryFSInfo(5, FSIL_ALLOC, &fa, sizeof fa), NO_ERROR);
   EXPECT_EQ(fa.cbSector, 512);
@@ -222,8 +222,9 @@ TEST_F(FixtureHost, DrivesFromTheMountTable) {
     SCOPED_TRACE(d);
     EXPECT_EQ(DosQueryFSInfo(d, FSIL_ALLOC, &fa, sizeof fa), ERROR_INVALID_DRIVE);
     len = sizeof rec;
-    EXPECT_EQ(DosQueryFSAttach(nullptr, d, FSAIL_DRVNUMBER, reinterpret_cast<PFSQBUFFER2>(rec), &len),
-              ERROR_INVALID_DRIVE);
+    EXPECT_EQ(
+        DosQueryFSAttach(nullptr, d, FSAIL_DRVNUMBER, reinterpret_cast<PFSQBUFFER2>(rec), &len),
+        ERROR_INVALID_DRIVE);
   }
 }
 
@@ -257,7 +258,8 @@ TEST_F(FixtureHost, LabelFromDiskLinksWithoutUdevRecord) {
 TEST_F(FixtureHost, LongRemoteNameIsCutToFitTheAttachBuffer) {
   std::string source = "carol:s3cret@host:/" + std::string(3000, 'a');
   Write(dir_ / "mountinfo", "28 1 8:1 / / rw - ext4 /dev/tolv-none-1 rw\n"
-                            "31 28 0:40 / /net rw - fuse.sshfs " + source + " rw\n");
+                            "31 28 0:40 / /net rw - fuse.sshfs " +
+                                source + " rw\n");
   auto fresh = dos::NewLinuxHost(roots_);
   dos::Host *was = dos::SetHost(fresh.get());
   unsigned char rec[2048];

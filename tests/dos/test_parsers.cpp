@@ -13,17 +13,18 @@ namespace {
 
 using dos::MountEntry;
 
-std::string Line(int id, const std::string &majmin, const std::string &point, const std::string &type,
-                 const std::string &source, const std::string &root = "/") {
-  return std::to_string(id) + " 1 " + majmin + " " + root + " " + point + " rw,relatime shared:" +
-         std::to_string(id) + " - " + type + " " + source + " rw\n";
+std::string Line(int id, const std::string &majmin, const std::string &point,
+                 const std::string &type, const std::string &source,
+                 const std::string &root = "/") {
+  return std::to_string(id) + " 1 " + majmin + " " + root + " " + point +
+         " rw,relatime shared:" + std::to_string(id) + " - " + type + " " + source + " rw\n";
 }
 
 TEST(MountInfoLine, ParsesFieldsAndOptionalFields) {
   MountEntry e;
-  ASSERT_TRUE(dos::ParseMountInfoLine(
-      "36 35 98:0 /mnt1 /mnt/parent rw,noatime master:1 shared:7 - ext3 /dev/root rw,errors=continue\n",
-      e));
+  ASSERT_TRUE(dos::ParseMountInfoLine("36 35 98:0 /mnt1 /mnt/parent rw,noatime master:1 shared:7 - "
+                                      "ext3 /dev/root rw,errors=continue\n",
+                                      e));
   EXPECT_EQ(e.id, 36);
   EXPECT_EQ(e.parentId, 35);
   EXPECT_EQ(e.major, 98u);
@@ -77,12 +78,12 @@ TEST(MountInfoLine, RejectsMalformedLines) {
   const char *bad[] = {
       "",
       "garbage",
-      "36 35 98:0 /mnt1 /mnt/parent rw,noatime master:1 ext3 /dev/root rw",  // no separator
-      "36 35 98-0 /mnt1 /mnt/parent rw - ext3 /dev/root rw",                   // no major:minor
-      "x 35 98:0 /mnt1 /mnt/parent rw - ext3 /dev/root rw",                    // id not a number
-      "36 35 98:0 /mnt1 /mnt/parent rw -",                                     // nothing after it
-      "36 35 98:0 /mnt1 /mnt/parent rw - ext3",                                // no source
-      "36 35 98:99999999999 / /a rw - ext3 /dev/root rw",                      // minor too large
+      "36 35 98:0 /mnt1 /mnt/parent rw,noatime master:1 ext3 /dev/root rw", // no separator
+      "36 35 98-0 /mnt1 /mnt/parent rw - ext3 /dev/root rw",                // no major:minor
+      "x 35 98:0 /mnt1 /mnt/parent rw - ext3 /dev/root rw",                 // id not a number
+      "36 35 98:0 /mnt1 /mnt/parent rw -",                                  // nothing after it
+      "36 35 98:0 /mnt1 /mnt/parent rw - ext3",                             // no source
+      "36 35 98:99999999999 / /a rw - ext3 /dev/root rw",                   // minor too large
   };
   for (const char *line : bad) {
     SCOPED_TRACE(line);
@@ -108,27 +109,26 @@ std::vector<std::string> Points(const std::vector<dos::DriveMount> &drives) {
 }
 
 TEST(SelectDrives, RootIsFirstOthersSortedPseudoExcluded) {
-  std::string text = Line(21, "0:21", "/proc", "proc", "proc") +
-                     Line(22, "0:22", "/sys", "sysfs", "sysfs") +
-                     Line(24, "0:6", "/dev", "devtmpfs", "udev") +
-                     Line(28, "254:0", "/", "ext4", "/dev/vda") +
-                     Line(29, "0:26", "/run", "tmpfs", "tmpfs") +
-                     Line(30, "8:17", "/srv/data", "xfs", "/dev/sdb1") +
-                     Line(31, "0:30", "/sys/fs/cgroup", "cgroup2", "cgroup2") +
-                     Line(32, "7:3", "/snap/core/123", "squashfs", "/dev/loop3") +
-                     Line(33, "7:4", "/tmp/.mount_App", "fuse.AppImage", "App") +
-                     Line(34, "0:40", "/run/user/1000/gvfs", "fuse.gvfsd-fuse", "gvfsd-fuse") +
-                     Line(35, "0:41", "/var/lib/lxcfs", "fuse.lxcfs", "lxcfs") +
-                     Line(36, "0:42", "/run/user/1000/doc", "fuse.portal", "portal") +
-                     Line(37, "8:1", "/boot/efi", "vfat", "/dev/sda1") +
-                     Line(38, "0:43", "/mnt/ram", "ramfs", "ramfs") +
-                     Line(39, "7:5", "/opt/img", "erofs", "/dev/loop5") +
-                     Line(40, "0:44", "/var/lib/docker/overlay2/x/merged", "overlay", "overlay") +
-                     Line(41, "0:45", "/net/server", "nfs4", "server:/export") +
-                     Line(42, "8:33", "/media/usb\\040stick", "exfat", "/dev/sdc1") +
-                     Line(43, "0:46", "/mnt/win", "fuseblk", "/dev/sdd1") +
-                     Line(44, "0:47", "/mnt/fusedisk", "fuse.ext4fuse", "/dev/sde1") +
-                     Line(45, "0:48", "/mnt/pool", "fuse.mergerfs", "disk1:disk2");
+  std::string text =
+      Line(21, "0:21", "/proc", "proc", "proc") + Line(22, "0:22", "/sys", "sysfs", "sysfs") +
+      Line(24, "0:6", "/dev", "devtmpfs", "udev") + Line(28, "254:0", "/", "ext4", "/dev/vda") +
+      Line(29, "0:26", "/run", "tmpfs", "tmpfs") +
+      Line(30, "8:17", "/srv/data", "xfs", "/dev/sdb1") +
+      Line(31, "0:30", "/sys/fs/cgroup", "cgroup2", "cgroup2") +
+      Line(32, "7:3", "/snap/core/123", "squashfs", "/dev/loop3") +
+      Line(33, "7:4", "/tmp/.mount_App", "fuse.AppImage", "App") +
+      Line(34, "0:40", "/run/user/1000/gvfs", "fuse.gvfsd-fuse", "gvfsd-fuse") +
+      Line(35, "0:41", "/var/lib/lxcfs", "fuse.lxcfs", "lxcfs") +
+      Line(36, "0:42", "/run/user/1000/doc", "fuse.portal", "portal") +
+      Line(37, "8:1", "/boot/efi", "vfat", "/dev/sda1") +
+      Line(38, "0:43", "/mnt/ram", "ramfs", "ramfs") +
+      Line(39, "7:5", "/opt/img", "erofs", "/dev/loop5") +
+      Line(40, "0:44", "/var/lib/docker/overlay2/x/merged", "overlay", "overlay") +
+      Line(41, "0:45", "/net/server", "nfs4", "server:/export") +
+      Line(42, "8:33", "/media/usb\\040stick", "exfat", "/dev/sdc1") +
+      Line(43, "0:46", "/mnt/win", "fuseblk", "/dev/sdd1") +
+      Line(44, "0:47", "/mnt/fusedisk", "fuse.ext4fuse", "/dev/sde1") +
+      Line(45, "0:48", "/mnt/pool", "fuse.mergerfs", "disk1:disk2");
   // fuseblk has an anonymous device number but a block-device source
   std::vector<dos::DriveMount> drives = dos::SelectDrives(dos::ParseMountInfo(text));
   std::vector<std::string> want = {"/",        "/boot/efi",   "/media/usb stick", "/mnt/fusedisk",
@@ -153,10 +153,10 @@ TEST(SelectDrives, EachFileSystemOnce) {
   std::string text = Line(1, "8:1", "/", "ext4", "/dev/sda1") +
                      Line(2, "8:1", "/etc/hosts", "ext4", "/dev/sda1", "/var/lib/hosts") + // root's
                      Line(3, "8:2", "/srv/bind", "ext4", "/dev/sda2", "/sub") +
-                     Line(4, "8:2", "/srv/whole", "ext4", "/dev/sda2") +        // preferred: root "/"
+                     Line(4, "8:2", "/srv/whole", "ext4", "/dev/sda2") + // preferred: root "/"
                      Line(5, "8:2", "/srv/again", "ext4", "/dev/sda2", "/sub") +
                      Line(6, "0:60", "/net/a", "nfs", "srv:/x") +
-                     Line(7, "0:61", "/net/b", "nfs", "srv:/x") +               // same share again
+                     Line(7, "0:61", "/net/b", "nfs", "srv:/x") + // same share again
                      Line(8, "0:62", "/net/c", "nfs", "srv:/y");
   std::vector<dos::DriveMount> drives = dos::SelectDrives(dos::ParseMountInfo(text));
   EXPECT_EQ(Points(drives), (std::vector<std::string>{"/", "/net/a", "/net/c", "/srv/whole"}));
@@ -177,7 +177,8 @@ TEST(SelectDrives, LettersStopAtZ) {
   for (int i = 0; i < 30; ++i) {
     char name[16];
     snprintf(name, sizeof name, "/mnt/d%02d", 29 - i); // given in reverse order
-    text += Line(10 + i, "8:" + std::to_string(100 + i), name, "ext4", "/dev/sdx" + std::to_string(i));
+    text +=
+        Line(10 + i, "8:" + std::to_string(100 + i), name, "ext4", "/dev/sdx" + std::to_string(i));
   }
   std::vector<dos::DriveMount> drives = dos::SelectDrives(dos::ParseMountInfo(text));
   ASSERT_EQ(drives.size(), 24u); // C: to Z:
@@ -203,13 +204,15 @@ TEST(SelectDrives, DrivesBehindANetworkMount) {
 }
 
 TEST(NetworkTypes, Detection) {
-  const char *network[] = {"nfs",        "nfs4",      "cifs",        "smb3",        "smbfs",
-                           "fuse.sshfs", "9p",        "ceph",        "glusterfs",   "fuse.glusterfs",
-                           "afs",        "ncpfs",     "fuse.s3fs",   "fuse.rclone", "lustre",
-                           "fuse.davfs2", "gfs2",     "ocfs2",       "fuse.curlftpfs"};
-  const char *local[] = {"ext4",       "xfs",       "btrfs",        "vfat",   "fuseblk",  "tmpfs",
-                         "fuse",       "fuse.lxcfs", "fuse.gvfsd-fuse", "overlay", "squashfs", "",
-                         "nfsd",       "fuse.",     "NFS"};
+  const char *network[] = {"nfs",         "nfs4",  "cifs",      "smb3",          "smbfs",
+                           "fuse.sshfs",  "9p",    "ceph",      "glusterfs",     "fuse.glusterfs",
+                           "afs",         "ncpfs", "fuse.s3fs", "fuse.rclone",   "lustre",
+                           "fuse.davfs2", "gfs2",  "ocfs2",     "fuse.curlftpfs"};
+  const char *local[] = {"ext4",    "xfs",        "btrfs",
+                         "vfat",    "fuseblk",    "tmpfs",
+                         "fuse",    "fuse.lxcfs", "fuse.gvfsd-fuse",
+                         "overlay", "squashfs",   "",
+                         "nfsd",    "fuse.",      "NFS"};
   for (const char *t : network) {
     SCOPED_TRACE(t);
     EXPECT_TRUE(dos::IsNetworkFsType(t));
@@ -229,11 +232,11 @@ TEST(MaskSourcePassword, HidesSecrets) {
       {"//user:pw@host/share", "//user@host/share"},
       {"sshfs://user:pw@host", "sshfs://user@host"},
       {"smb://DOM;user:pw@host/share", "smb://DOM;user@host/share"},
-      {"user:p@ss@host:/x", "user@host:/x"},       // '@' in the password
-      {"user:pa:ss@host:/x", "user@host:/x"},      // ':' in the password
-      {"user:pa/ss@host:/x", "user@host:/x"},      // '/' in the password
+      {"user:p@ss@host:/x", "user@host:/x"},  // '@' in the password
+      {"user:pa:ss@host:/x", "user@host:/x"}, // ':' in the password
+      {"user:pa/ss@host:/x", "user@host:/x"}, // '/' in the password
       {"//user:pa/ss@host/share", "//user@host/share"},
-      {"user:@host:/x", "user@host:/x"},           // empty password
+      {"user:@host:/x", "user@host:/x"}, // empty password
       {":pw@host:/x", "@host:/x"},
       {"user:pw@[::1]:/x", "user@[::1]:/x"},
       {"https://user:pw@dav.example.com/dir", "https://user@dav.example.com/dir"},
@@ -324,13 +327,12 @@ TEST(SectorGeometry, KeepsTheFragmentSize) {
     uint64_t wantSpu;
     uint32_t wantBps;
   } rows[] = {
-      {4096, 512, 8, 512},
-      {4096, 4096, 1, 4096},
-      {512, 4096, 1, 512},       // fragment smaller than the sector
-      {1000, 512, 1, 1000},      // not a multiple
-      {131072, 512, 256, 512},   // large fragment
-      {1u << 20, 0, 2048, 512},  // no sector size known
-      {100000, 512, 3125, 32},   // not a multiple and too large for 16 bits
+      {4096, 512, 8, 512},      {4096, 4096, 1, 4096},
+      {512, 4096, 1, 512},      // fragment smaller than the sector
+      {1000, 512, 1, 1000},     // not a multiple
+      {131072, 512, 256, 512},  // large fragment
+      {1u << 20, 0, 2048, 512}, // no sector size known
+      {100000, 512, 3125, 32},  // not a multiple and too large for 16 bits
       {0, 512, 1, 512},
   };
   for (const Row &r : rows) {

@@ -13,8 +13,8 @@
 #include <sstream>
 #include <string>
 
-#include "doscalls.h"
 #include "dos_linux.h"
+#include "doscalls.h"
 #include "realhost.h"
 
 namespace {
@@ -106,7 +106,7 @@ TEST_F(RealHost, SystemValuesMatchTheKernel) {
   EXPECT_NEAR(static_cast<double>(v) / 1000.0, uptime, 2.0);
 
   // the boot drive is the root file system
-  struct statvfs sv{};
+  struct statvfs sv {};
   ASSERT_EQ(statvfs("/", &sv), 0);
   FSALLOCATE fa;
   ASSERT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &fa, sizeof fa), NO_ERROR);
@@ -145,7 +145,7 @@ TEST_F(RealHost, LoopExt4ImageIsALocalDriveWithItsLabel) {
   EXPECT_EQ(a.name, std::string(1, static_cast<char>('A' + found - 1)) + ":");
   EXPECT_EQ(a.data, "");
 
-  struct statvfs sv{};
+  struct statvfs sv {};
   ASSERT_EQ(statvfs(disk.mountPoint().c_str(), &sv), 0);
   FSALLOCATE fa;
   ASSERT_EQ(DosQueryFSInfo(found, FSIL_ALLOC, &fa, sizeof fa), NO_ERROR);
@@ -161,7 +161,7 @@ TEST_F(RealHost, TmpfsIsNoDrive) {
   realhost::TmpfsMount ram(7);
   ASSERT_TRUE(ram.ok()) << ram.error();
   FreshHost();
-  struct statvfs sv{};
+  struct statvfs sv {};
   ASSERT_EQ(statvfs(ram.mountPoint().c_str(), &sv), 0);
   const uint64_t ramBytes = static_cast<uint64_t>(sv.f_frsize) * sv.f_blocks;
   ASSERT_EQ(ramBytes, 7u << 20);
@@ -185,7 +185,7 @@ TEST_F(RealHost, SshfsShareIsARemoteDrive) {
   ASSERT_TRUE(server.ok()) << server.error();
   realhost::SshfsMount share(server);
   ASSERT_TRUE(share.ok()) << share.error();
-  struct statvfs warm{};
+  struct statvfs warm {};
   ASSERT_EQ(statvfs(share.mountPoint().c_str(), &warm), 0); // the server answers
 
   // A loaded machine may let a live server miss the one second; each try
@@ -203,7 +203,7 @@ TEST_F(RealHost, SshfsShareIsARemoteDrive) {
   Attach a;
   ASSERT_TRUE(QueryAttach(d, a));
   EXPECT_EQ(a.fsd, "FUSE.SSHFS");
-  struct statvfs sv{};
+  struct statvfs sv {};
   ASSERT_EQ(statvfs(share.remoteDir().c_str(), &sv), 0);
   EXPECT_EQ(static_cast<uint64_t>(fa.cSectorUnit) * fa.cbSector * fa.cUnit,
             static_cast<uint64_t>(sv.f_frsize) * sv.f_blocks);

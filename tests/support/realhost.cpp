@@ -67,9 +67,8 @@ std::vector<std::string> MountsUnder(const std::string &dir) {
   for (const dos::MountEntry &m : dos::ParseMountInfo(MountTable()))
     if (m.mountPoint == dir || m.mountPoint.compare(0, dir.size() + 1, dir + "/") == 0)
       out.push_back(m.mountPoint);
-  std::sort(out.begin(), out.end(), [](const std::string &a, const std::string &b) {
-    return a.size() > b.size();
-  });
+  std::sort(out.begin(), out.end(),
+            [](const std::string &a, const std::string &b) { return a.size() > b.size(); });
   return out;
 }
 
@@ -333,7 +332,8 @@ SshServer::SshServer() : dir_("tolv-sshd") {
   mkdir("/run/sshd", 0755); // sshd's privilege separation directory
   std::string out;
   clientKey_ = d + "/client_key";
-  if (RunCommand({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", d + "/host_key"}, &out) != 0 ||
+  if (RunCommand({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", d + "/host_key"}, &out) !=
+          0 ||
       RunCommand({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", clientKey_}, &out) != 0) {
     error_ = "ssh-keygen failed: " + out;
     return;
@@ -353,9 +353,15 @@ SshServer::SshServer() : dir_("tolv-sshd") {
   std::string config = "Port " + std::to_string(port_) +
                        "\n"
                        "ListenAddress 127.0.0.1\n"
-                       "HostKey " + d + "/host_key\n"
-                       "PidFile " + d + "/sshd.pid\n"
-                       "AuthorizedKeysFile " + d + "/authorized_keys\n"
+                       "HostKey " +
+                       d +
+                       "/host_key\n"
+                       "PidFile " +
+                       d +
+                       "/sshd.pid\n"
+                       "AuthorizedKeysFile " +
+                       d +
+                       "/authorized_keys\n"
                        "PermitRootLogin prohibit-password\n"
                        "PubkeyAuthentication yes\n"
                        "PasswordAuthentication no\n"
@@ -480,7 +486,8 @@ SshfsMount::SshfsMount(SshServer &server, const std::string &remoteDir)
   source_ = "root@127.0.0.1:" + remoteDir_;
   std::string opts = "IdentityFile=" + server.identityFile() +
                      ",StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,BatchMode=yes,"
-                     "port=" + std::to_string(server.port());
+                     "port=" +
+                     std::to_string(server.port());
   int log = open((dir_.path() + "/sshfs.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_ = Spawn({"sshfs", "-f", "-o", opts, source_, mountPoint_}, log);
   if (log >= 0)
