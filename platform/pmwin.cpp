@@ -293,6 +293,11 @@ HAB WinInitialize(ULONG flOptions) {
           stderr);
     exit(1);
   }
+  // The program talks to its display and nobody else: the toolkit's
+  // accessibility bridge would look for its bus through the session bus
+  // (starting a bus launcher when there is none). An address of no known
+  // transport keeps it from opening any connection.
+  if (!getenv("AT_SPI_BUS_ADDRESS")) setenv("AT_SPI_BUS_ADDRESS", "none:", 1);
   g_app = new QApplication(g_argc, g_argv);
   QApplication::setQuitOnLastWindowClosed(false);
   g_clock.start();
