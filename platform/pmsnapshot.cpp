@@ -193,7 +193,7 @@ void PmSnapshotOnIdle() {
   }
   if (!g_boundStarted) {
     g_boundStarted = true;
-    QTimer::singleShot(SNAPSHOT_BOUND_MS, []() {
+    QTimer::singleShot(SNAPSHOT_BOUND_MS, QCoreApplication::instance(), []() {
       if (g_done || !g_armed) return;
       fprintf(stderr, "tolvane-snapshot: no window was shown within %d s\n",
               SNAPSHOT_BOUND_MS / 1000);
