@@ -84,12 +84,15 @@ void ShowWindow(PMWND *pw) {
   PmApplyGeometry(pw);
 }
 
-void DestroyTree(PMWND *pw) {
+// WM_DESTROY goes to the window first, then to its children; the records
+// leave the table as they are reached and are collected in *pGone.
+void DestroyTree(PMWND *pw, std::vector<PMWND *> *pGone) {
   pw->fDestroying = TRUE;
   PmCallProc(pw, WM_DESTROY, MPVOID, MPVOID);
   for (PMWND *child : PmChildren(pw->hwnd))
-    if (!child->fDestroying) DestroyTree(child);
+    if (!child->fDestroying) DestroyTree(child, pGone);
   g_wnds.erase(pw->hwnd);
+  pGone->push_back(pw);
 }
 
 void FocusFirstTabStop(PMWND *pwFrame) {
@@ -488,19 +491,19 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags,
   return hwndFrame;
 }
 
+// Deleting a widget can call back into window procedures (a focus
+// change, say); a window destroyed from there is deleted later.
 static int g_deleteDepth = 0;
 
 BOOL WinDestroyWindow(HWND hwnd) {
   PMWND *pw = PmFind(hwnd);
   if (!pw || pw->fDestroying) return FALSE;
-  // the records of the whole tree go first, then the widgets
-  std::vector<PMWND *> before = PmAllWindows();
-  DestroyTree(pw);
+  // the records of the whole tree go first, then the widgets (the
+  // children's widgets go with their parent's)
+  std::vector<PMWND *> gone;
+  DestroyTree(pw, &gone);
   QWidget *w = pw->w;
-  for (PMWND *p : before)
-    if (!PmFind(p->hwnd) && p->fDestroying) {
-      if (p != pw) delete p;
-    }
+  for (PMWND *p : gone) delete p;
   if (w) {
     if (g_deleteDepth == 0 && QCoreApplication::instance()) {
       ++g_deleteDepth;
@@ -511,7 +514,6 @@ BOOL WinDestroyWindow(HWND hwnd) {
       w->deleteLater();
     }
   }
-  delete pw;
   return TRUE;
 }
 
