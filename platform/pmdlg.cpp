@@ -2,6 +2,7 @@
 // and dialog units, and the icons.
 #include <QApplication>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
@@ -111,7 +112,7 @@ QFont PmDialogFont() {
 
 void PmDuToPixels(const QFont &f, SHORT x, SHORT y, SHORT cx, SHORT cy, LONG *px, LONG *py,
                   LONG *pcx, LONG *pcy) {
-  QFontMetrics fm(f);
+  QFontMetricsF fm(f);
   double ux = fm.averageCharWidth() / 4.0, uy = fm.height() / 8.0;
   // the far edges are rounded too, so that adjacent controls meet exactly
   *px = std::lround(x * ux);

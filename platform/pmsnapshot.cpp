@@ -4,7 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
@@ -103,7 +103,7 @@ bool WritePage(PMWND *pf, PMWND *nb, size_t i, std::string *pErr) {
   j += ", \"controls\": [";
   bool first = true;
   QFont f = PmDialogFont();
-  QFontMetrics fm(f);
+  QFontMetricsF fm(f);
   double ux = fm.averageCharWidth() / 4.0, uy = fm.height() / 8.0;
   for (PMWND *pc : PmChildren(pg.hwndPage)) {
     LONG x = pc->dux, y = pc->duy, cx = pc->ducx, cy = pc->ducy;

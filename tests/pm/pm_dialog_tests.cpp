@@ -185,7 +185,7 @@ TEST_F(PmDialogTest, ControlsFollowTheirStyles) {
 TEST_F(PmDialogTest, DialogUnitsFollowTheDialogFont) {
   LoadShown();
   QFont font = PmDialogFont();
-  QFontMetrics fm(font);
+  QFontMetricsF fm(font);
   double ux = fm.averageCharWidth() / 4.0, uy = fm.height() / 8.0;
   QWidget *dlg = WidgetOf(f.hwndDlg);
   EXPECT_EQ(dlg->width(), std::lround(300 * ux));
@@ -205,8 +205,8 @@ TEST_F(PmDialogTest, DialogUnitsFollowTheDialogFont) {
   PmDuToPixels(big, 40, 80, 100, 16, &x2, &y2, &cx2, &cy2);
   EXPECT_GT(cx2, cx1 * 3 / 2);
   EXPECT_GT(cy2, cy1 * 3 / 2);
-  EXPECT_EQ(cx2, std::lround(140 * QFontMetrics(big).averageCharWidth() / 4.0) -
-                     std::lround(40 * QFontMetrics(big).averageCharWidth() / 4.0));
+  EXPECT_EQ(cx2, std::lround(140 * QFontMetricsF(big).averageCharWidth() / 4.0) -
+                     std::lround(40 * QFontMetricsF(big).averageCharWidth() / 4.0));
 }
 
 TEST_F(PmDialogTest, LargeApplicationFontShrinksUntilThePageFits) {
