@@ -11,11 +11,6 @@
 
 class QWidget;
 
-// The id the frame gives its client window.
-#ifndef FID_CLIENT
-#define FID_CLIENT 0x8008
-#endif
-
 enum PMKIND {
   PMK_FRAME,    // a standard frame window (top level)
   PMK_CLIENT,   // a window of a registered class
