@@ -34,6 +34,7 @@ struct PMWND {
   PMKIND kind;
   PFNWP pfn;           // the procedure (a class's, a dialog's or a control's)
   ULONG flStyle;
+  ULONG flFrame;       // frames: their FCF_ creation flags
   ULONG id;
   HWND hwndParent;     // HWND_DESKTOP for top level windows
   HWND hwndOwner;

@@ -189,6 +189,10 @@ void PmApplyGeometry(PMWND *pw) {
     if (cxIn < 0) cxIn = 0;
     if (cyIn < 0) cyIn = 0;
     int yTop = ScreenHeight() - pw->y - pw->cy;
+    if (pw->kind == PMK_FRAME && !(pw->flFrame & FCF_SIZEBORDER)) {
+      // without a sizing border the user cannot change the size
+      pw->w->setFixedSize(cxIn, cyIn);
+    }
     if (Decorated()) {
       pw->w->resize(cxIn, cyIn);
       pw->w->move(pw->x, yTop); // the position of the decorations' corner
@@ -464,6 +468,7 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags,
   HWND hwndFrame = PmNewWindow(PMK_FRAME, HWND_DESKTOP, NULLHANDLE, idResources, flStyle);
   PMWND *pf = PmFind(hwndFrame);
   pf->pfn = PmFrameProc;
+  pf->flFrame = fl;
   pf->text = pszTitle ? pszTitle : "";
   PmFrameWidget *fw = new PmFrameWidget(qfl);
   FinishWidget(pf, fw);

@@ -86,6 +86,22 @@ TEST_F(PmTest, FrameSitsAtScreenLowerLeftWithTitleAndIcon) {
   EXPECT_STREQ(sz, "Tolvane V. 1.00     -     Test");
 }
 
+TEST_F(PmTest, FrameWithoutSizingBorderKeepsItsSize) {
+  ULONG fl = FCF_TITLEBAR | FCF_SYSMENU;
+  HWND hwndClient;
+  HWND hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "TestClient", "", 0, NULLHANDLE, 0,
+                                      &hwndClient);
+  ASSERT_NE(hwndFrame, NULLHANDLE);
+  WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, 300, 200, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+  QWidget *w = WidgetOf(hwndFrame);
+  EXPECT_EQ(w->minimumSize(), QSize(300, 200));
+  EXPECT_EQ(w->maximumSize(), QSize(300, 200));
+  EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+  // the program may still size it
+  WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, 320, 210, SWP_SIZE);
+  EXPECT_EQ(w->size(), QSize(320, 210));
+}
+
 TEST_F(PmTest, UserResizeAndMaximiseReachClientAsSize) {
   HWND hwndClient;
   HWND hwndFrame = CreateFrame(&hwndClient);
