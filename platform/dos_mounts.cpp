@@ -300,7 +300,9 @@ std::string MaskSourcePassword(std::string_view source) {
 
   // The user information ends at the last '@' before the first '/' of
   // the rest; a password holding a '/' is found by the first '@' after
-  // a ':' that comes before any '/'. When in doubt the text is masked.
+  // a ':' that comes before any '/'. A ':' right before a '/' ends a host
+  // name ("host:/srv/a@b" is a path), and a bracketed address holds no
+  // user information, so neither starts a password.
   size_t slash = s.find('/', start);
   size_t limit = slash == std::string::npos ? s.size() : slash;
   size_t at = std::string::npos;
@@ -311,7 +313,8 @@ std::string MaskSourcePassword(std::string_view source) {
     size_t firstAt = s.find('@', start);
     size_t colon = s.find(':', start);
     if (firstAt != std::string::npos && colon != std::string::npos && colon < firstAt &&
-        (slash == std::string::npos || colon < slash))
+        (slash == std::string::npos || colon < slash) && s[start] != '[' &&
+        (colon + 1 >= s.size() || s[colon + 1] != '/'))
       at = firstAt;
   }
   if (at == std::string::npos)

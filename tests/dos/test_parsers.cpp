@@ -247,6 +247,9 @@ TEST(MaskSourcePassword, HidesSecrets) {
       {"[::1]:/export", "[::1]:/export"},
       {"user@[::1]:/x", "user@[::1]:/x"},
       {"//host/share@x", "//host/share@x"},
+      {"host:/srv/a@b", "host:/srv/a@b"}, // an '@' in the path
+      {"nfs.example.com:/home/bob@corp", "nfs.example.com:/home/bob@corp"},
+      {"[::1]:/srv/a@b", "[::1]:/srv/a@b"},
       {"mon1:6789,mon2:6789:/", "mon1:6789,mon2:6789:/"},
       {"/dev/sda1", "/dev/sda1"},
       {"", ""},
