@@ -1,5 +1,5 @@
-// The frame on a real X server without a window manager: mapped at the
-// screen's lower left corner, 570 x 479.
+// The frame on a real X server: mapped at the screen's lower left corner,
+// 570 x 479, without a window manager and (when one is installed) with one.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -34,7 +34,9 @@ public:
   pid_t pid = -1;
   int display = -1;
   bool Start() {
-    for (int n = 87; n < 120; ++n) {
+    // a display number not used before in this process
+    static int nFirst = 87;
+    for (int n = nFirst; n < nFirst + 40; ++n) {
       std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
       std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
       struct stat st;
@@ -50,6 +52,7 @@ public:
       for (int i = 0; i < 100; ++i) {
         if (stat(sock.c_str(), &st) == 0) {
           display = n;
+          nFirst = n + 1;
           return true;
         }
         int status;
@@ -77,16 +80,26 @@ long Field(const std::string &out, const char *name) {
   return strtol(out.c_str() + at + strlen(name), nullptr, 10);
 }
 
-} // namespace
+std::string RunCommand(const std::string &cmd) {
+  std::string out;
+  if (FILE *p = popen(cmd.c_str(), "r")) {
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+  }
+  return out;
+}
 
-TEST(PmXvfb, FrameIsMappedAtLowerLeftWithItsSize) {
-  if (!OnPath("Xvfb") || !OnPath("xwininfo")) GTEST_SKIP() << "Xvfb or xwininfo missing";
-  Xvfb x;
-  if (!x.Start()) GTEST_SKIP() << "Xvfb did not start";
-  std::string disp = ":" + std::to_string(x.display);
+struct SHOWN {
+  std::string xwininfo, extents;
+  SWP swp;
+  RECTL rclClient;
+};
+
+// The program's frame on the given display, shown and measured.
+void ShowFrame(const std::string &disp, bool fWaitForDecorations, SHOWN *ps) {
   setenv("DISPLAY", disp.c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
-
   HAB hab = WinInitialize(0);
   ASSERT_NE(hab, NULLHANDLE);
   HMQ hmq = WinCreateMsgQueue(hab, 0);
@@ -98,34 +111,101 @@ TEST(PmXvfb, FrameIsMappedAtLowerLeftWithItsSize) {
   ASSERT_NE(hwndFrame, NULLHANDLE);
   ASSERT_TRUE(WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, 570, 479, 0x8B));
   QWidget *w = PmFind(hwndFrame)->w;
-  for (int i = 0; i < 100 && !(w->windowHandle() && w->windowHandle()->isExposed()); ++i)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  ASSERT_TRUE(w->windowHandle()->isExposed());
-
-  std::string cmd = "xwininfo -display " + disp + " -id " + std::to_string(w->winId());
-  std::string out;
-  if (FILE *p = popen(cmd.c_str(), "r")) {
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
+  auto settle = [](int ms) {
+    for (int i = 0; i < ms / 10; ++i) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      usleep(10000);
+    }
+  };
+  for (int i = 0; i < 100; ++i) {
+    settle(50);
+    bool exposed = w->windowHandle() && w->windowHandle()->isExposed();
+    bool decorated = w->frameGeometry() != w->geometry();
+    if (exposed && (!fWaitForDecorations || decorated)) break;
   }
-  EXPECT_EQ(Field(out, "Absolute upper-left X:"), 0) << out;
-  EXPECT_EQ(Field(out, "Absolute upper-left Y:"), 1024 - 479) << out;
-  EXPECT_EQ(Field(out, "Width:"), 570) << out;
-  EXPECT_EQ(Field(out, "Height:"), 479) << out;
-  SWP swp;
-  WinQueryWindowPos(hwndFrame, &swp);
-  EXPECT_EQ(swp.x, 0);
-  EXPECT_EQ(swp.y, 0);
-  EXPECT_EQ(swp.cx, 570);
-  EXPECT_EQ(swp.cy, 479);
-  RECTL r;
-  WinQueryWindowRect(hwndClient, &r);
-  EXPECT_EQ(r.xRight, 570);
-  EXPECT_EQ(r.yTop, 479);
-
+  settle(300);
+  std::string id = std::to_string(w->winId());
+  ASSERT_TRUE(w->windowHandle()->isExposed())
+      << RunCommand("xwininfo -display " + disp + " -id " + id) << "geometry " << w->x() << ","
+      << w->y() << " " << w->width() << "x" << w->height() << " frame "
+      << w->frameGeometry().width() << "x" << w->frameGeometry().height() << " visible "
+      << w->isVisible() << "\n" << RunCommand("xwininfo -display " + disp + " -root -tree");
+  ps->xwininfo = RunCommand("xwininfo -display " + disp + " -id " + id);
+  ps->extents = RunCommand("xprop -display " + disp + " -id " + id + " _NET_FRAME_EXTENTS");
+  WinQueryWindowPos(hwndFrame, &ps->swp);
+  WinQueryWindowRect(hwndClient, &ps->rclClient);
   WinDestroyWindow(hwndFrame);
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
+}
+
+} // namespace
+
+TEST(PmXvfb, FrameIsMappedAtLowerLeftWithItsSize) {
+  if (!OnPath("Xvfb") || !OnPath("xwininfo")) GTEST_SKIP() << "Xvfb or xwininfo missing";
+  Xvfb x;
+  if (!x.Start()) GTEST_SKIP() << "Xvfb did not start";
+  SHOWN s;
+  ShowFrame(":" + std::to_string(x.display), false, &s);
+  // no window manager: the window is the frame, the client gets it all
+  EXPECT_EQ(Field(s.xwininfo, "Absolute upper-left X:"), 0) << s.xwininfo;
+  EXPECT_EQ(Field(s.xwininfo, "Absolute upper-left Y:"), 1024 - 479) << s.xwininfo;
+  EXPECT_EQ(Field(s.xwininfo, "Width:"), 570) << s.xwininfo;
+  EXPECT_EQ(Field(s.xwininfo, "Height:"), 479) << s.xwininfo;
+  EXPECT_EQ(s.swp.x, 0);
+  EXPECT_EQ(s.swp.y, 0);
+  EXPECT_EQ(s.swp.cx, 570);
+  EXPECT_EQ(s.swp.cy, 479);
+  EXPECT_EQ(s.rclClient.xRight, 570);
+  EXPECT_EQ(s.rclClient.yTop, 479);
+}
+
+// Under a window manager the 570 x 479 include its decorations.
+TEST(PmXvfb, DecorationsAreInsideTheFrameSize) {
+  if (!OnPath("Xvfb") || !OnPath("xwininfo") || !OnPath("xprop") || !OnPath("openbox"))
+    GTEST_SKIP() << "Xvfb, xwininfo, xprop or openbox missing";
+  Xvfb x;
+  if (!x.Start()) GTEST_SKIP() << "Xvfb did not start";
+  std::string disp = ":" + std::to_string(x.display);
+  pid_t wm = fork();
+  if (wm == 0) {
+    setenv("DISPLAY", disp.c_str(), 1);
+    freopen("/dev/null", "w", stdout);
+    freopen("/dev/null", "w", stderr);
+    execlp("openbox", "openbox", "--sm-disable", (char *)nullptr);
+    _exit(127);
+  }
+  bool ready = false;
+  for (int i = 0; i < 100 && !ready; ++i) {
+    ready = RunCommand("xprop -display " + disp + " -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
+            std::string::npos;
+    if (!ready) usleep(50000);
+  }
+  // the manager announces itself before it handles its first requests
+  usleep(800000);
+  if (!ready) {
+    kill(wm, SIGTERM);
+    waitpid(wm, nullptr, 0);
+    GTEST_SKIP() << "the window manager did not start";
+  }
+  SHOWN s;
+  ShowFrame(disp, true, &s);
+  kill(wm, SIGTERM);
+  waitpid(wm, nullptr, 0);
+
+  long l = -1, r = -1, t = -1, b = -1;
+  size_t at = s.extents.find('=');
+  ASSERT_NE(at, std::string::npos) << s.extents;
+  ASSERT_EQ(sscanf(s.extents.c_str() + at + 1, " %ld, %ld, %ld, %ld", &l, &r, &t, &b), 4) << s.extents;
+  long cx = Field(s.xwininfo, "Width:"), cy = Field(s.xwininfo, "Height:");
+  long xAbs = Field(s.xwininfo, "Absolute upper-left X:"), yAbs = Field(s.xwininfo, "Absolute upper-left Y:");
+  EXPECT_GT(t, 0);
+  EXPECT_EQ(cx + l + r, 570) << s.xwininfo << s.extents;
+  EXPECT_EQ(cy + t + b, 479) << s.xwininfo << s.extents;
+  EXPECT_EQ(xAbs - l, 0);
+  EXPECT_EQ(yAbs - t + 479, 1024);
+  EXPECT_EQ(s.swp.cx, 570);
+  EXPECT_EQ(s.swp.cy, 479);
+  EXPECT_EQ(s.rclClient.xRight, cx);
+  EXPECT_EQ(s.rclClient.yTop, cy);
 }
