@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "pmint.h"
 #include "qt/pmwidgets.h"
@@ -33,9 +34,17 @@ static bool XpmHeader(const char *const *xpm, int *pcx, int *pcy, int *pcColors)
   return sscanf(xpm[0], "%d %d %d %d", pcx, pcy, pcColors, &cpp) == 4 && *pcx > 0 && *pcy > 0;
 }
 
+// Icons are decoded once; the pixmaps live until the application ends.
+static std::map<std::pair<ULONG, int>, QPixmap> g_iconCache;
+
+void PmDropIconCache() { g_iconCache.clear(); }
+
 QPixmap PmIconPixmap(ULONG id, int cxWanted) {
   const ICONDEF *pi = PmFindIcon(id);
   if (!pi || !PmAppReady()) return QPixmap();
+  auto key = std::make_pair(id, cxWanted);
+  auto it = g_iconCache.find(key);
+  if (it != g_iconCache.end()) return it->second;
   int best = -1, bestDist = 0, bestColors = 0;
   for (ULONG i = 0; i < pi->cImages; ++i) {
     int cx, cy, cColors;
@@ -47,8 +56,9 @@ QPixmap PmIconPixmap(ULONG id, int cxWanted) {
       bestColors = cColors;
     }
   }
-  if (best < 0) return QPixmap();
-  return QPixmap(pi->apImages[best]);
+  QPixmap pm = best < 0 ? QPixmap() : QPixmap(pi->apImages[best]);
+  g_iconCache[key] = pm;
+  return pm;
 }
 
 QIcon PmIconFromResource(ULONG id) {

@@ -98,6 +98,7 @@ class QIcon;
 class QPixmap;
 QIcon PmIconFromResource(ULONG id);
 QPixmap PmIconPixmap(ULONG id, int cxWanted);
+void PmDropIconCache();
 ULONG PmIconIdOf(const PMWND *pw);
 
 // ---- controls -------------------------------------------------------------

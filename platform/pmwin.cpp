@@ -318,6 +318,7 @@ BOOL WinTerminate(HAB hab) {
     if (IsTopLevel(pw)) tops.push_back(pw->hwnd);
   for (HWND hwnd : tops) WinDestroyWindow(hwnd);
   g_queue.clear();
+  PmDropIconCache();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   delete g_app;
   g_app = nullptr;
