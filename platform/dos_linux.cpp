@@ -155,7 +155,11 @@ public:
     FsAttach a;
     a.type = d->dm.network ? FSAT_REMOTEDRV : FSAT_LOCALDRV;
     a.name = std::string(1, static_cast<char>('A' + drive - 1)) + ":";
-    for (char c : d->dm.mount.fsType)
+    // A FUSE file system is driven by its subtype: "fuse.sshfs" is SSHFS.
+    std::string_view type = d->dm.mount.fsType;
+    if (type.size() > 5 && type.substr(0, 5) == "fuse.")
+      type.remove_prefix(5);
+    for (char c : type)
       a.fsdName.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
     if (d->dm.network)
       a.fsaData = MaskSourcePassword(d->dm.mount.source);

@@ -266,10 +266,12 @@ TEST_F(FixtureHost, LongRemoteNameIsCutToFitTheAttachBuffer) {
   ULONG len = sizeof rec;
   ASSERT_EQ(DosQueryFSAttach("D:", 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(rec), &len),
             NO_ERROR);
-  USHORT cbData;
+  USHORT cbFSDName, cbData;
+  memcpy(&cbFSDName, rec + 4, 2);
   memcpy(&cbData, rec + 6, 2);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(rec) + 8 + 3, cbFSDName), "SSHFS");
   EXPECT_EQ(cbData, 1024);
-  std::string data(reinterpret_cast<char *>(rec) + 8 + 3 + 11, cbData);
+  std::string data(reinterpret_cast<char *>(rec) + 8 + 3 + cbFSDName + 1, cbData);
   EXPECT_EQ(data, ("carol@host:/" + std::string(3000, 'a')).substr(0, 1024));
   dos::SetHost(was);
 }

@@ -202,7 +202,7 @@ TEST_F(RealHost, SshfsShareIsARemoteDrive) {
   ASSERT_EQ(rc, NO_ERROR);
   Attach a;
   ASSERT_TRUE(QueryAttach(d, a));
-  EXPECT_EQ(a.fsd, "FUSE.SSHFS");
+  EXPECT_EQ(a.fsd, "SSHFS");
   struct statvfs sv {};
   ASSERT_EQ(statvfs(share.remoteDir().c_str(), &sv), 0);
   EXPECT_EQ(static_cast<uint64_t>(fa.cSectorUnit) * fa.cbSector * fa.cUnit,

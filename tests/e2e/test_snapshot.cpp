@@ -192,7 +192,7 @@ TEST(Snapshot, SshfsOnRemotePage)
   // the share's free space may move a little while the test runs
   EXPECT_NEAR(std::stod(Cell(pg, 4500 + r)), s.avail / 1024.0, s.total / 1024.0 * 0.01 + 1);
   EXPECT_EQ(Cell(pg, 4100 + r).size(), 2u);
-  EXPECT_EQ(Cell(pg, 4300 + r), "FUSE.SSHFS");
+  EXPECT_EQ(Cell(pg, 4300 + r), "SSHFS");
   // not on the Local drives page
   EXPECT_EQ(FindRow(snap.page[3], 3100, Cell(pg, 4100 + r)), 0);
 }

@@ -56,12 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(std::strcmp(Drv[n - 1].Drv, "N/A") == 0);
 
   // A drive that could be read shows its mount: the type, the driver
-  // (the file-system type in capitals) and, for a network drive, its
+  // (the file-system type in capitals, a FUSE one by its subtype) and, for a network drive, its
   // source without the password.
   for (size_t i = 0; i < drives.size(); ++i) {
     const DRIVE &d = Drv[2 + i];
     const dos::DriveMount &m = drives[i];
     std::string fsd = m.mount.fsType;
+    if (fsd.size() > 5 && fsd.compare(0, 5, "fuse.") == 0) // a FUSE type by its subtype
+      fsd.erase(0, 5);
     for (char &c : fsd)
       c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     std::string remote = m.network ? dos::MaskSourcePassword(m.mount.source) : std::string();

@@ -31,6 +31,14 @@ std::string Upper(std::string s) {
   return s;
 }
 
+// The driver name shown for a file-system type: upper case, a FUSE file
+// system by its subtype.
+std::string DriverName(std::string type) {
+  if (type.size() > 5 && type.compare(0, 5, "fuse.") == 0)
+    type.erase(0, 5);
+  return Upper(type);
+}
+
 struct NameRow {
   const char *what;
   std::string point;
@@ -108,7 +116,7 @@ TEST_P(OddRemoteSource, ShowsTheMaskedSourceWithinItsField) {
   const DRIVE &d = Drv[3];
   ASSERT_STREQ(d.Drv, "D:");
   EXPECT_STREQ(d.FS_iType, "REMOTE ");
-  EXPECT_EQ(d.FS_FSDName, Upper(row.type).substr(0, 20));
+  EXPECT_EQ(d.FS_FSDName, DriverName(row.type).substr(0, 20));
   std::string masked = dos::MaskSourcePassword(row.source);
   EXPECT_EQ(d.FS_FSAData, masked.substr(0, 255));
   if (!row.password.empty()) {
