@@ -1,6 +1,7 @@
 // Dialogs from the templates bound into the executable, the dialog font
 // and dialog units, and the icons.
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -106,7 +107,23 @@ static bool PageFits(const QFont &f, QSize area) {
 }
 
 QFont PmDialogFont() {
+  // Every dialog of a run uses the same font: it is worked out once for
+  // the application font and the notebook's tabs it was worked out for.
+  static QFont s_appFont, s_dialogFont;
+  static LONG s_cxTab = -1, s_cyTab = -1;
+  static bool s_known = false;
+  LONG cxTab = 0, cyTab = 0;
+  for (PMWND *pw : PmAllWindows())
+    if (pw->kind == PMK_NOTEBOOK && pw->cxTab > 0) {
+      cxTab = pw->cxTab;
+      cyTab = pw->cyTab;
+      break;
+    }
+  if (s_known && s_cxTab == cxTab && s_cyTab == cyTab && s_appFont == QApplication::font())
+    return s_dialogFont;
+
   QFont f = QApplication::font();
+  s_appFont = f;
   QSize area = ReferencePageArea(f);
   for (int i = 0; i < 40 && !PageFits(f, area); ++i) {
     if (f.pointSizeF() > 0) {
@@ -117,18 +134,58 @@ QFont PmDialogFont() {
       f.setPixelSize(f.pixelSize() - 1);
     }
   }
+  s_dialogFont = f;
+  s_cxTab = cxTab;
+  s_cyTab = cyTab;
+  s_known = true;
   return f;
 }
 
 void PmDuToPixels(const QFont &f, SHORT x, SHORT y, SHORT cx, SHORT cy, LONG *px, LONG *py,
                   LONG *pcx, LONG *pcy) {
-  QFontMetricsF fm(f);
-  double ux = fm.averageCharWidth() / 4.0, uy = fm.height() / 8.0;
+  // the units of the last font asked for are kept: a dialog's controls
+  // all ask with the dialog's font
+  static QFont s_font;
+  static double s_ux = 0, s_uy = 0;
+  if (s_ux == 0 || !(f == s_font)) {
+    QFontMetricsF fm(f);
+    s_font = f;
+    s_ux = fm.averageCharWidth() / 4.0;
+    s_uy = fm.height() / 8.0;
+  }
+  double ux = s_ux, uy = s_uy;
   // the far edges are rounded too, so that adjacent controls meet exactly
   *px = std::lround(x * ux);
   *py = std::lround(y * uy);
   *pcx = std::lround((x + cx) * ux) - *px;
   *pcy = std::lround((y + cy) * uy) - *py;
+}
+
+// A control's font from its presentation parameter: "monospace U" is the
+// system's fixed-pitch font at the size where a character is U dialog
+// units of fontDialog wide. Anything else keeps the dialog's font.
+QFont PmPresFont(const QFont &fontDialog, PCSZ pszFont) {
+  static QFont s_dialog, s_result;
+  static std::string s_param;
+  if (s_param == pszFont && s_dialog == fontDialog) return s_result;
+  QFont f = fontDialog;
+  double units = 0;
+  if (sscanf(pszFont, "monospace %lf", &units) == 1 && units > 0 && units < 100) {
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setStyleHint(QFont::Monospace);
+    fixed.setFixedPitch(true);
+    fixed.setPointSizeF(10.0);
+    double cxChar = QFontMetricsF(fixed).horizontalAdvance(QLatin1Char('0'));
+    double ux = QFontMetricsF(fontDialog).averageCharWidth() / 4.0;
+    if (cxChar > 0 && ux > 0) {
+      fixed.setPointSizeF(10.0 * units * ux / cxChar);
+      f = fixed;
+    }
+  }
+  s_dialog = fontDialog;
+  s_param = pszFont;
+  s_result = f;
+  return f;
 }
 
 // ---- loading ------------------------------------------------------------------
@@ -174,6 +231,13 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
                               hwndDlg, HWND_BOTTOM, it.id, NULL, NULL);
     PMWND *pc = PmFind(hc);
     if (!pc) continue;
+    if (it.pszFont && pc->w) {
+      QFont f = PmPresFont(font, it.pszFont);
+      if (!(f == font)) {
+        pc->w->setFont(f);
+        PmApplyGeometry(pc);
+      }
+    }
     pc->fHasDU = TRUE;
     pc->dux = it.x;
     pc->duy = it.y;

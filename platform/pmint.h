@@ -88,6 +88,8 @@ QChar PmMnemonicChar(const QString &s);
 
 // ---- dialogs ----------------------------------------------------------------
 QFont PmDialogFont();
+// A control's font from its template's presentation parameter.
+QFont PmPresFont(const QFont &fontDialog, PCSZ pszFont);
 // Dialog units to pixels: x by a quarter of the average character width,
 // y by an eighth of the character height.
 void PmDuToPixels(const QFont &f, SHORT x, SHORT y, SHORT cx, SHORT cy, LONG *px, LONG *py,

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
@@ -211,6 +212,23 @@ void PmApplyGeometry(PMWND *pw) {
     QSize s = PmIconPixmap(PmIconIdOf(pw), 32).deviceIndependentSize().toSize();
     int dw = std::max(0, s.width() - r.width()), dh = std::max(0, s.height() - r.height());
     r.adjust(-dw / 2, -dh, dw - dw / 2, 0);
+  }
+  if (pw->kind == PMK_STATIC && (pw->flStyle & 0x7f) == SS_TEXT && !(pw->flStyle & DT_WORDBREAK) &&
+      !pw->text.empty()) {
+    // A single line of text is never cut off: when it is wider than its
+    // control, the control grows away from the edge the text is aligned
+    // to (a right-aligned number grows to the left).
+    QString t = PmText(pw->text);
+    if (pw->flStyle & DT_MNEMONIC) t.remove(QLatin1Char('~'));
+    int dw = QFontMetrics(pw->w->font()).horizontalAdvance(t) + 1 - r.width();
+    if (dw > 0) {
+      if (pw->flStyle & DT_CENTER)
+        r.adjust(-dw / 2, 0, dw - dw / 2, 0);
+      else if (pw->flStyle & DT_RIGHT)
+        r.adjust(-dw, 0, 0, 0);
+      else
+        r.adjust(0, 0, dw, 0);
+    }
   }
   pw->w->setGeometry(r);
 }
@@ -603,6 +621,7 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
   if (!pw) return FALSE;
   pw->text = pszText ? pszText : "";
   PmSetControlText(pw);
+  if (pw->kind == PMK_STATIC) PmApplyGeometry(pw); // a longer text may need more room
   return TRUE;
 }
 

@@ -457,7 +457,14 @@ typedef struct _DLGITEMDEF {
   PCSZ pszText; // for an SS_ICON static: "#<icon id>"
   ULONG flStyle;
   SHORT x, y, cx, cy;
+  // The control's font, a presentation parameter: NULL for the dialog's
+  // font, or PP_MONOSPACE(units): the system's fixed-pitch font at the
+  // size where one character is that many dialog units wide (a heading
+  // whose words stand over columns).
+  PCSZ pszFont = nullptr;
 } DLGITEMDEF;
+
+#define PP_MONOSPACE(units) ("monospace " #units)
 
 typedef struct _DLGTEMPLATEDEF {
   ULONG id;

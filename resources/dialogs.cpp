@@ -33,6 +33,12 @@
 #define EDIT(id, name, x, y, cx, cy, align)                                              \
   {WC_ENTRYFIELD, id, name, ENTRY_STYLE | (align), x, y, cx, cy}
 
+// the heading over a drive grid: its words stand over the columns when a
+// character is 4.5 units wide
+#define HEADING(id, text, x, y, cx, cy)                                                  \
+  {WC_STATIC, id, text, SS_TEXT | DT_LEFT | DT_TOP | WS_VISIBLE | WS_GROUP, x, y, cx, cy, \
+   PP_MONOSPACE(4.5)}
+
 // an empty grid cell, 8 units high
 #define CELL(id, x, y, cx, align) LABEL(id, "", x, y, cx, 8, align)
 
@@ -120,7 +126,7 @@ static const DLGITEMDEF Page2Items[] = {
 static const DLGITEMDEF Page3Items[] = {
   PUSHBUTTONS,
   ICON(IDI_PAGE3, "#3911"),
-  LTEXT(3100, "Drive / Label     FSD     Total KB   Avail KB   SpU  BpS", 16, 179, 255, 8),
+  HEADING(3100, "Drive / Label     FSD     Total KB   Avail KB   SpU  BpS", 16, 179, 255, 8),
   LOCAL_ROW(1, LV, L, R),
   LOCAL_ROW(2, LV, L, R),
   LOCAL_ROW(3, L, L, R),
@@ -153,7 +159,7 @@ static const DLGITEMDEF Page3Items[] = {
 static const DLGITEMDEF Page4Items[] = {
   PUSHBUTTONS,
   ICON(IDI_PAGE4, "#4901"),
-  LTEXT(3100, "Drive / Label     FSD  Remote Name            Total KB   Avail KB", 4, 180, 293, 8),
+  HEADING(3100, "Drive / Label     FSD  Remote Name            Total KB   Avail KB", 4, 180, 293, 8),
   REMOTE_ROW(1, 167, 26),
   REMOTE_ROW(2, 159, 26),
   REMOTE_ROW(3, 151, 26),

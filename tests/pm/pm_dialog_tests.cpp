@@ -70,7 +70,8 @@ TEST_F(PmDialogTest, InitDlgComesInsideLoadWithFocusAndCreateParams) {
 
   // the controls in the template's order
   const ULONG ids[] = {DID_CANCEL, TID_HELP,  TID_PAGEICON, TID_LABEL, TID_VALUE,
-                       TID_CP850,  TID_EDIT, TID_MNEMONIC, TID_FRAME, TID_TOP};
+                       TID_CP850,  TID_EDIT, TID_MNEMONIC, TID_FRAME, TID_TOP,
+                       TID_NUMBER, TID_LEFTTEXT, TID_HEADING};
   HWND h = WinQueryWindow(hwndDlg, QW_TOP);
   for (ULONG id : ids) {
     SCOPED_TRACE(id);
@@ -207,6 +208,51 @@ TEST_F(PmDialogTest, DialogUnitsFollowTheDialogFont) {
   EXPECT_GT(cy2, cy1 * 3 / 2);
   EXPECT_EQ(cx2, std::lround(140 * QFontMetricsF(big).averageCharWidth() / 4.0) -
                      std::lround(40 * QFontMetricsF(big).averageCharWidth() / 4.0));
+}
+
+TEST_F(PmDialogTest, TextWiderThanItsStaticGrowsAwayFromItsAlignment) {
+  LoadShown();
+  QWidget *num = WidgetOf(WinWindowFromID(f.hwndDlg, TID_NUMBER));
+  QWidget *left = WidgetOf(WinWindowFromID(f.hwndDlg, TID_LEFTTEXT));
+  QRect numAt = num->geometry(), leftAt = left->geometry();
+  struct Row {
+    const char *text;
+    bool grows;
+  } rows[] = {{"7", false}, {"264212084", true}, {"", false}, {"12345678901234567890", true}};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.text);
+    ASSERT_TRUE(WinSetDlgItemText(f.hwndDlg, TID_NUMBER, r.text));
+    ASSERT_TRUE(WinSetDlgItemText(f.hwndDlg, TID_LEFTTEXT, r.text));
+    int cxText = QFontMetrics(num->font()).horizontalAdvance(QString::fromLatin1(r.text));
+    // a right-aligned text keeps its right edge, a left-aligned one its left
+    EXPECT_EQ(num->geometry().right(), numAt.right());
+    EXPECT_EQ(left->geometry().left(), leftAt.left());
+    EXPECT_EQ(num->geometry().top(), numAt.top());
+    EXPECT_EQ(num->height(), numAt.height());
+    EXPECT_GE(num->width(), cxText);
+    EXPECT_GE(left->width(), cxText);
+    EXPECT_EQ(num->width() > numAt.width(), r.grows);
+    EXPECT_EQ(left->width() > leftAt.width(), r.grows);
+    // the window's own rectangle stays the template's
+    SWP swp;
+    ASSERT_TRUE(WinQueryWindowPos(WinWindowFromID(f.hwndDlg, TID_NUMBER), &swp));
+    LONG x, y, cx, cy;
+    PmDuToPixels(PmDialogFont(), 200, 40, 12, 8, &x, &y, &cx, &cy);
+    EXPECT_EQ(swp.x, x);
+    EXPECT_EQ(swp.cx, cx);
+  }
+}
+
+TEST_F(PmDialogTest, MonospacePresentationFontHasCharactersOfTheGivenUnits) {
+  LoadShown();
+  QFont dialog = PmDialogFont();
+  QFont heading = WidgetOf(WinWindowFromID(f.hwndDlg, TID_HEADING))->font();
+  QFontMetricsF fm(heading);
+  double ux = QFontMetricsF(dialog).averageCharWidth() / 4.0;
+  EXPECT_NEAR(fm.horizontalAdvance(QLatin1Char('0')), 4.5 * ux, 0.25 * ux);
+  EXPECT_NEAR(fm.horizontalAdvance(QLatin1Char(' ')), fm.horizontalAdvance(QLatin1Char('W')), 0.01);
+  // the other controls keep the dialog's font
+  EXPECT_EQ(WidgetOf(WinWindowFromID(f.hwndDlg, TID_LABEL))->font(), dialog);
 }
 
 TEST_F(PmDialogTest, LargeApplicationFontShrinksUntilThePageFits) {

@@ -170,6 +170,10 @@ static const DLGITEMDEF PageItems[] = {
     {WC_BUTTON, TID_MNEMONIC, "~Start & Stop", VIS | WS_TABSTOP, 123, 60, 60, 14},
     {WC_STATIC, TID_FRAME, "", VIS | WS_GROUP | SS_FGNDFRAME, 37, 134, 192, 41},
     {WC_STATIC, TID_TOP, "top", VIS | SS_TEXT, 0, 182, 40, 8},
+    {WC_STATIC, TID_NUMBER, "", VIS | WS_GROUP | SS_TEXT | DT_RIGHT, 200, 40, 12, 8},
+    {WC_STATIC, TID_LEFTTEXT, "", VIS | WS_GROUP | SS_TEXT | DT_LEFT, 200, 30, 12, 8},
+    {WC_STATIC, TID_HEADING, "Drive  FSD  Total", VIS | WS_GROUP | SS_TEXT | DT_LEFT, 4, 20, 200, 8,
+     PP_MONOSPACE(4.5)},
 };
 
 // a small dialog that is visible as soon as it is loaded
