@@ -1,7 +1,6 @@
 // Dialogs from the templates bound into the executable, the dialog font
 // and dialog units, and the icons.
 #include <QApplication>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -161,31 +160,44 @@ void PmDuToPixels(const QFont &f, SHORT x, SHORT y, SHORT cx, SHORT cy, LONG *px
   *pcy = std::lround((y + cy) * uy) - *py;
 }
 
-// A control's font from its presentation parameter: "monospace U" is the
-// system's fixed-pitch font at the size where a character is U dialog
-// units of fontDialog wide. Anything else keeps the dialog's font.
-QFont PmPresFont(const QFont &fontDialog, PCSZ pszFont) {
-  static QFont s_dialog, s_result;
-  static std::string s_param;
-  if (s_param == pszFont && s_dialog == fontDialog) return s_result;
-  QFont f = fontDialog;
+// A static's presentation parameter "columns U": character cells of U
+// dialog units of fontDialog.
+double PmColumnsCell(const QFont &fontDialog, PCSZ pszPresParam) {
   double units = 0;
-  if (sscanf(pszFont, "monospace %lf", &units) == 1 && units > 0 && units < 100) {
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setStyleHint(QFont::Monospace);
-    fixed.setFixedPitch(true);
-    fixed.setPointSizeF(10.0);
-    double cxChar = QFontMetricsF(fixed).horizontalAdvance(QLatin1Char('0'));
-    double ux = QFontMetricsF(fontDialog).averageCharWidth() / 4.0;
-    if (cxChar > 0 && ux > 0) {
-      fixed.setPointSizeF(10.0 * units * ux / cxChar);
-      f = fixed;
+  if (!pszPresParam || sscanf(pszPresParam, "columns %lf", &units) != 1 || units <= 0 ||
+      units >= 100)
+    return 0;
+  LONG x, y, cx, cy;
+  PmDuToPixels(fontDialog, 0, 0, 1000, 8, &x, &y, &cx, &cy);
+  return units * cx / 1000.0;
+}
+
+// A column's words are kept together: only two or more blanks in a row
+// part one column from the next ("Total KB   Avail KB" is two).
+std::vector<PMWORD> PmCellWords(const QString &text, double cxCell) {
+  std::vector<PMWORD> words;
+  const QChar blank(QLatin1Char(' '));
+  for (int i = 0; i < text.size();) {
+    if (text[i] == blank) {
+      ++i;
+      continue;
     }
+    int j = i;
+    while (j < text.size() && !(text[j] == blank && (j + 1 >= text.size() || text[j + 1] == blank)))
+      ++j;
+    words.push_back({i * cxCell, text.mid(i, j - i)});
+    i = j;
   }
-  s_dialog = fontDialog;
-  s_param = pszFont;
-  s_result = f;
-  return f;
+  return words;
+}
+
+double PmTextWidth(const QFont &f, const QString &text, double cxCell) {
+  QFontMetricsF fm(f);
+  if (cxCell <= 0) return fm.horizontalAdvance(text);
+  double cx = 0;
+  for (const PMWORD &w : PmCellWords(text, cxCell))
+    cx = std::max(cx, w.x + fm.horizontalAdvance(w.word));
+  return cx;
 }
 
 // ---- loading ------------------------------------------------------------------
@@ -207,7 +219,7 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
   PmDialogWidget *w = new PmDialogWidget(parentW);
   if (!parentW) w->setWindowFlags(Qt::Dialog);
   w->setFont(font);
-  w->setProperty("pmhwnd", QVariant((qulonglong)hwndDlg));
+  PmBindWidget(w, hwndDlg);
   pd->w = w;
   pd->fHasDU = TRUE;
   pd->dux = pt->x;
@@ -231,12 +243,9 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
                               hwndDlg, HWND_BOTTOM, it.id, NULL, NULL);
     PMWND *pc = PmFind(hc);
     if (!pc) continue;
-    if (it.pszFont && pc->w) {
-      QFont f = PmPresFont(font, it.pszFont);
-      if (!(f == font)) {
-        pc->w->setFont(f);
-        PmApplyGeometry(pc);
-      }
+    if (it.pszPresParam && pc->kind == PMK_STATIC) {
+      pc->cxCell = PmColumnsCell(font, it.pszPresParam);
+      PmApplyGeometry(pc);
     }
     pc->fHasDU = TRUE;
     pc->dux = it.x;

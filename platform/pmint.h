@@ -48,6 +48,7 @@ struct PMWND {
   BOOL fHasDU;         // created from a template: position in dialog units
   SHORT dux, duy, ducx, ducy;
   LONG lInflate;       // entry fields with a margin: pixels drawn outside
+  double cxCell;       // statics laid out in character cells: a cell's width in pixels
   HWND hwndFocusInit;  // dialogs: the control that takes the focus first
   ULONG ulResult;      // dialogs: WinDismissDlg's result
   BOOL fDestroying;
@@ -60,6 +61,7 @@ struct PMWND {
 // ---- the window table (handles are never reused during a run) -----------
 PMWND *PmFind(HWND hwnd);
 PMWND *PmFromWidget(const QWidget *w);
+void PmBindWidget(const QWidget *w, HWND hwnd);
 HWND PmNewWindow(PMKIND kind, HWND hwndParent, HWND hwndOwner, ULONG id, ULONG flStyle);
 std::vector<PMWND *> PmChildren(HWND hwnd);
 std::vector<PMWND *> PmAllWindows();
@@ -88,8 +90,16 @@ QChar PmMnemonicChar(const QString &s);
 
 // ---- dialogs ----------------------------------------------------------------
 QFont PmDialogFont();
-// A control's font from its template's presentation parameter.
-QFont PmPresFont(const QFont &fontDialog, PCSZ pszFont);
+// The width in pixels of a character cell of a PP_COLUMNS parameter, or 0.
+double PmColumnsCell(const QFont &fontDialog, PCSZ pszPresParam);
+// Where each word of a text laid out in cells of cxCell pixels starts (x),
+// and the width the whole text takes.
+struct PMWORD {
+  double x;
+  QString word;
+};
+std::vector<PMWORD> PmCellWords(const QString &text, double cxCell);
+double PmTextWidth(const QFont &f, const QString &text, double cxCell);
 // Dialog units to pixels: x by a quarter of the average character width,
 // y by an eighth of the character height.
 void PmDuToPixels(const QFont &f, SHORT x, SHORT y, SHORT cx, SHORT cy, LONG *px, LONG *py,

@@ -7,18 +7,19 @@
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QScreen>
 #include <QVariant>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "pmint.h"
 #include "qt/pmwidgets.h"
@@ -118,11 +119,17 @@ PMWND *PmFind(HWND hwnd) {
   return it == g_wnds.end() ? nullptr : it->second;
 }
 
+// Which window a widget stands for. An entry may outlive its widget; it
+// counts only while the window still has that widget.
+static std::unordered_map<const QWidget *, HWND> g_widgetWnds;
+
+void PmBindWidget(const QWidget *w, HWND hwnd) { g_widgetWnds[w] = hwnd; }
+
 PMWND *PmFromWidget(const QWidget *w) {
   if (!w) return nullptr;
-  QVariant v = w->property("pmhwnd");
-  if (!v.isValid()) return nullptr;
-  PMWND *pw = PmFind((HWND)v.toULongLong());
+  auto it = g_widgetWnds.find(w);
+  if (it == g_widgetWnds.end()) return nullptr;
+  PMWND *pw = PmFind(it->second);
   return (pw && pw->w == w) ? pw : nullptr;
 }
 
@@ -167,7 +174,7 @@ HWND PmNewWindow(PMKIND kind, HWND hwndParent, HWND hwndOwner, ULONG id, ULONG f
 
 static void FinishWidget(PMWND *pw, QWidget *w) {
   pw->w = w;
-  w->setProperty("pmhwnd", QVariant((qulonglong)pw->hwnd));
+  PmBindWidget(w, pw->hwnd);
   if (pw->flStyle & WS_DISABLED) w->setEnabled(false);
 }
 
@@ -220,7 +227,7 @@ void PmApplyGeometry(PMWND *pw) {
     // to (a right-aligned number grows to the left).
     QString t = PmText(pw->text);
     if (pw->flStyle & DT_MNEMONIC) t.remove(QLatin1Char('~'));
-    int dw = QFontMetrics(pw->w->font()).horizontalAdvance(t) + 1 - r.width();
+    int dw = (int)std::ceil(PmTextWidth(pw->w->font(), t, pw->cxCell)) + 1 - r.width();
     if (dw > 0) {
       if (pw->flStyle & DT_CENTER)
         r.adjust(-dw / 2, 0, dw - dw / 2, 0);

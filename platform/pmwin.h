@@ -457,14 +457,14 @@ typedef struct _DLGITEMDEF {
   PCSZ pszText; // for an SS_ICON static: "#<icon id>"
   ULONG flStyle;
   SHORT x, y, cx, cy;
-  // The control's font, a presentation parameter: NULL for the dialog's
-  // font, or PP_MONOSPACE(units): the system's fixed-pitch font at the
-  // size where one character is that many dialog units wide (a heading
-  // whose words stand over columns).
-  PCSZ pszFont = nullptr;
+  // A presentation parameter of a static text: NULL, or PP_COLUMNS(units):
+  // the text is laid out in character cells that many dialog units wide,
+  // each word starting at its first character's cell, as a fixed-pitch
+  // font would place it (a heading whose words stand over columns).
+  PCSZ pszPresParam = nullptr;
 } DLGITEMDEF;
 
-#define PP_MONOSPACE(units) ("monospace " #units)
+#define PP_COLUMNS(units) ("columns " #units)
 
 typedef struct _DLGTEMPLATEDEF {
   ULONG id;

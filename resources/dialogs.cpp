@@ -33,11 +33,11 @@
 #define EDIT(id, name, x, y, cx, cy, align)                                              \
   {WC_ENTRYFIELD, id, name, ENTRY_STYLE | (align), x, y, cx, cy}
 
-// the heading over a drive grid: its words stand over the columns when a
-// character is 4.5 units wide
+// the heading over a drive grid: its words stand over the columns when its
+// characters are laid out 4.5 units apart
 #define HEADING(id, text, x, y, cx, cy)                                                  \
   {WC_STATIC, id, text, SS_TEXT | DT_LEFT | DT_TOP | WS_VISIBLE | WS_GROUP, x, y, cx, cy, \
-   PP_MONOSPACE(4.5)}
+   PP_COLUMNS(4.5)}
 
 // an empty grid cell, 8 units high
 #define CELL(id, x, y, cx, align) LABEL(id, "", x, y, cx, 8, align)

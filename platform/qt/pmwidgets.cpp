@@ -139,7 +139,14 @@ void PmStaticWidget::paintEvent(QPaintEvent *) {
       fl |= Qt::TextShowMnemonic;
     }
     p.setPen(fg);
-    p.drawText(r, fl, t);
+    if (pw->cxCell > 0) {
+      // laid out in character cells: each word where its first cell starts
+      int flLine = (fl & Qt::AlignVertical_Mask) | Qt::AlignLeft | Qt::TextSingleLine;
+      for (const PMWORD &w : PmCellWords(t, pw->cxCell))
+        p.drawText(QRectF(w.x, r.top(), r.width() + 1000.0, r.height()), flLine, w.word);
+    } else {
+      p.drawText(r, fl, t);
+    }
     break;
   }
   case SS_FGNDFRAME:

@@ -243,16 +243,36 @@ TEST_F(PmDialogTest, TextWiderThanItsStaticGrowsAwayFromItsAlignment) {
   }
 }
 
-TEST_F(PmDialogTest, MonospacePresentationFontHasCharactersOfTheGivenUnits) {
+TEST_F(PmDialogTest, ColumnsParameterPutsEachWordAtItsCharacterCell) {
   LoadShown();
   QFont dialog = PmDialogFont();
-  QFont heading = WidgetOf(WinWindowFromID(f.hwndDlg, TID_HEADING))->font();
-  QFontMetricsF fm(heading);
-  double ux = QFontMetricsF(dialog).averageCharWidth() / 4.0;
-  EXPECT_NEAR(fm.horizontalAdvance(QLatin1Char('0')), 4.5 * ux, 0.25 * ux);
-  EXPECT_NEAR(fm.horizontalAdvance(QLatin1Char(' ')), fm.horizontalAdvance(QLatin1Char('W')), 0.01);
-  // the other controls keep the dialog's font
-  EXPECT_EQ(WidgetOf(WinWindowFromID(f.hwndDlg, TID_LABEL))->font(), dialog);
+  LONG x, y, cx, cy;
+  PmDuToPixels(dialog, 0, 0, 1000, 8, &x, &y, &cx, &cy);
+  double cell = 4.5 * cx / 1000.0;
+  // "Drive  FSD  Total": words at characters 0, 7 and 12
+  std::vector<PMWORD> words = PmCellWords(QStringLiteral("Drive  FSD  Total"), cell);
+  ASSERT_EQ(words.size(), 3u);
+  const double at[] = {0, 7, 12};
+  const char *text[] = {"Drive", "FSD", "Total"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_DOUBLE_EQ(words[i].x, at[i] * cell);
+    EXPECT_EQ(words[i].word, QString::fromLatin1(text[i]));
+  }
+  EXPECT_TRUE(PmCellWords(QStringLiteral("   "), cell).empty());
+  // one blank keeps a column's words together, two part the columns
+  words = PmCellWords(QStringLiteral("Total KB   Avail KB "), cell);
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_EQ(words[0].word, QStringLiteral("Total KB"));
+  EXPECT_EQ(words[1].word, QStringLiteral("Avail KB"));
+  EXPECT_DOUBLE_EQ(words[1].x, 11 * cell);
+  EXPECT_DOUBLE_EQ(PmTextWidth(dialog, QStringLiteral("Drive  FSD  Total"), cell),
+                   12 * cell + QFontMetricsF(dialog).horizontalAdvance(QStringLiteral("Total")));
+  // the heading keeps the dialog's font; its control knows its cells
+  QWidget *heading = WidgetOf(WinWindowFromID(f.hwndDlg, TID_HEADING));
+  EXPECT_EQ(heading->font(), dialog);
+  EXPECT_DOUBLE_EQ(PmFind(WinWindowFromID(f.hwndDlg, TID_HEADING))->cxCell, cell);
+  EXPECT_EQ(PmFind(WinWindowFromID(f.hwndDlg, TID_LABEL))->cxCell, 0.0);
 }
 
 TEST_F(PmDialogTest, LargeApplicationFontShrinksUntilThePageFits) {

@@ -173,7 +173,7 @@ static const DLGITEMDEF PageItems[] = {
     {WC_STATIC, TID_NUMBER, "", VIS | WS_GROUP | SS_TEXT | DT_RIGHT, 200, 40, 12, 8},
     {WC_STATIC, TID_LEFTTEXT, "", VIS | WS_GROUP | SS_TEXT | DT_LEFT, 200, 30, 12, 8},
     {WC_STATIC, TID_HEADING, "Drive  FSD  Total", VIS | WS_GROUP | SS_TEXT | DT_LEFT, 4, 20, 200, 8,
-     PP_MONOSPACE(4.5)},
+     PP_COLUMNS(4.5)},
 };
 
 // a small dialog that is visible as soon as it is loaded
