@@ -49,6 +49,7 @@ struct PMWND {
   SHORT dux, duy, ducx, ducy;
   LONG lInflate;       // entry fields with a margin: pixels drawn outside
   double cxCell;       // statics laid out in character cells: a cell's width in pixels
+  BOOL fElide;         // statics: the text is wider than the room it has
   HWND hwndFocusInit;  // dialogs: the control that takes the focus first
   ULONG ulResult;      // dialogs: WinDismissDlg's result
   BOOL fDestroying;

@@ -184,6 +184,30 @@ MRESULT PmCallProc(PMWND *pw, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 // ---- geometry ---------------------------------------------------------------
+// The free room, in pixels, to the left and right of a control up to the
+// nearest sibling whose rows it shares (frames drawn around groups do not
+// count), and within the parent.
+static void FreeRoomBeside(const PMWND *pw, int *pLeft, int *pRight) {
+  const QWidget *parent = pw->w->parentWidget();
+  int left = pw->x, right = (parent ? parent->width() : pw->x + pw->cx) - (pw->x + pw->cx);
+  for (const PMWND *ps : PmChildren(pw->hwndParent)) {
+    if (ps == pw || ps->fManagedPage || !(ps->flStyle & WS_VISIBLE)) continue;
+    if (ps->kind == PMK_STATIC) {
+      ULONG ss = ps->flStyle & 0x7f;
+      if (ss == SS_FGNDFRAME || ss == SS_BKGNDFRAME || ss == SS_HALFTONEFRAME ||
+          ss == SS_GROUPBOX)
+        continue;
+    }
+    if (ps->y >= pw->y + pw->cy || ps->y + ps->cy <= pw->y) continue; // another row
+    if (ps->x >= pw->x + pw->cx)
+      right = std::min(right, (int)(ps->x - (pw->x + pw->cx)) - 1);
+    else if (ps->x + ps->cx <= pw->x)
+      left = std::min(left, (int)(pw->x - (ps->x + ps->cx)) - 1);
+  }
+  *pLeft = std::max(0, left);
+  *pRight = std::max(0, right);
+}
+
 void PmApplyGeometry(PMWND *pw) {
   if (!pw->w) return;
   if (IsTopLevel(pw)) {
@@ -220,23 +244,34 @@ void PmApplyGeometry(PMWND *pw) {
     int dw = std::max(0, s.width() - r.width()), dh = std::max(0, s.height() - r.height());
     r.adjust(-dw / 2, -dh, dw - dw / 2, 0);
   }
+  pw->fElide = FALSE;
   if (pw->kind == PMK_STATIC && (pw->flStyle & 0x7f) == SS_TEXT && !(pw->flStyle & DT_WORDBREAK) &&
       !pw->text.empty()) {
-    // A single line of text is never cut off: when it is wider than its
-    // control, the control grows away from the edge the text is aligned
-    // to (a right-aligned number grows to the left).
+    // A single line of text wider than its control takes the free room
+    // beside it, away from the edge the text is aligned to (a right-aligned
+    // number grows to the left), up to the next control of its row; what
+    // still does not fit is shown shortened in the middle.
     QString t = PmText(pw->text);
     if (pw->flStyle & DT_MNEMONIC) t.remove(QLatin1Char('~'));
     int dw = (int)std::ceil(PmTextWidth(pw->w->font(), t, pw->cxCell)) + 1 - r.width();
     if (dw > 0) {
-      if (pw->flStyle & DT_CENTER)
-        r.adjust(-dw / 2, 0, dw - dw / 2, 0);
-      else if (pw->flStyle & DT_RIGHT)
-        r.adjust(-dw, 0, 0, 0);
-      else
-        r.adjust(0, 0, dw, 0);
+      int roomLeft, roomRight;
+      FreeRoomBeside(pw, &roomLeft, &roomRight);
+      int left = 0, right = 0;
+      if (pw->flStyle & DT_CENTER) {
+        left = std::min(dw / 2, roomLeft);
+        right = std::min(dw - left, roomRight);
+        left = std::min(dw - right, roomLeft);
+      } else if (pw->flStyle & DT_RIGHT) {
+        left = std::min(dw, roomLeft);
+      } else {
+        right = std::min(dw, roomRight);
+      }
+      r.adjust(-left, 0, right, 0);
+      pw->fElide = left + right < dw;
     }
   }
+  pw->w->setToolTip(pw->fElide ? PmText(pw->text) : QString());
   pw->w->setGeometry(r);
 }
 

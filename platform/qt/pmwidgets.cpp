@@ -144,6 +144,8 @@ void PmStaticWidget::paintEvent(QPaintEvent *) {
       int flLine = (fl & Qt::AlignVertical_Mask) | Qt::AlignLeft | Qt::TextSingleLine;
       for (const PMWORD &w : PmCellWords(t, pw->cxCell))
         p.drawText(QRectF(w.x, r.top(), r.width() + 1000.0, r.height()), flLine, w.word);
+    } else if (pw->fElide && !(s & DT_MNEMONIC)) {
+      p.drawText(r, fl, fontMetrics().elidedText(t, Qt::ElideMiddle, r.width()));
     } else {
       p.drawText(r, fl, t);
     }

@@ -1,5 +1,8 @@
 // Dialogs from templates: creation, texts, dialog units, keyboard.
 #include <QApplication>
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -71,7 +74,8 @@ TEST_F(PmDialogTest, InitDlgComesInsideLoadWithFocusAndCreateParams) {
   // the controls in the template's order
   const ULONG ids[] = {DID_CANCEL, TID_HELP,  TID_PAGEICON, TID_LABEL, TID_VALUE,
                        TID_CP850,  TID_EDIT, TID_MNEMONIC, TID_FRAME, TID_TOP,
-                       TID_NUMBER, TID_LEFTTEXT, TID_HEADING};
+                       TID_NUMBER, TID_LEFTTEXT, TID_LEFTOFNUMBER, TID_RIGHTOFTEXT,
+                       TID_AROUNDROWS, TID_HEADING};
   HWND h = WinQueryWindow(hwndDlg, QW_TOP);
   for (ULONG id : ids) {
     SCOPED_TRACE(id);
@@ -210,36 +214,50 @@ TEST_F(PmDialogTest, DialogUnitsFollowTheDialogFont) {
                      std::lround(40 * QFontMetricsF(big).averageCharWidth() / 4.0));
 }
 
-TEST_F(PmDialogTest, TextWiderThanItsStaticGrowsAwayFromItsAlignment) {
+TEST_F(PmDialogTest, TextWiderThanItsStaticTakesTheFreeRoomBesideIt) {
   LoadShown();
-  QWidget *num = WidgetOf(WinWindowFromID(f.hwndDlg, TID_NUMBER));
-  QWidget *left = WidgetOf(WinWindowFromID(f.hwndDlg, TID_LEFTTEXT));
-  QRect numAt = num->geometry(), leftAt = left->geometry();
-  struct Row {
-    const char *text;
-    bool grows;
-  } rows[] = {{"7", false}, {"264212084", true}, {"", false}, {"12345678901234567890", true}};
-  for (const Row &r : rows) {
-    SCOPED_TRACE(r.text);
-    ASSERT_TRUE(WinSetDlgItemText(f.hwndDlg, TID_NUMBER, r.text));
-    ASSERT_TRUE(WinSetDlgItemText(f.hwndDlg, TID_LEFTTEXT, r.text));
-    int cxText = QFontMetrics(num->font()).horizontalAdvance(QString::fromLatin1(r.text));
-    // a right-aligned text keeps its right edge, a left-aligned one its left
-    EXPECT_EQ(num->geometry().right(), numAt.right());
-    EXPECT_EQ(left->geometry().left(), leftAt.left());
-    EXPECT_EQ(num->geometry().top(), numAt.top());
-    EXPECT_EQ(num->height(), numAt.height());
-    EXPECT_GE(num->width(), cxText);
-    EXPECT_GE(left->width(), cxText);
-    EXPECT_EQ(num->width() > numAt.width(), r.grows);
-    EXPECT_EQ(left->width() > leftAt.width(), r.grows);
-    // the window's own rectangle stays the template's
-    SWP swp;
-    ASSERT_TRUE(WinQueryWindowPos(WinWindowFromID(f.hwndDlg, TID_NUMBER), &swp));
+  QFont font = PmDialogFont();
+  auto px = [&](SHORT du) {
     LONG x, y, cx, cy;
-    PmDuToPixels(PmDialogFont(), 200, 40, 12, 8, &x, &y, &cx, &cy);
-    EXPECT_EQ(swp.x, x);
-    EXPECT_EQ(swp.cx, cx);
+    PmDuToPixels(font, du, 0, 1, 1, &x, &y, &cx, &cy);
+    return (int)x;
+  };
+  // the number (200, 40, 12 wide, right-aligned) may grow left up to its
+  // neighbour ending at 170; the text (200, 30, left-aligned) right up to
+  // its neighbour at 262; the frame around both rows does not count
+  struct Ctl {
+    ULONG id;
+    int room;
+    bool keepsRight;
+  } ctls[] = {{TID_NUMBER, px(200) - px(170) - 1, true},
+              {TID_LEFTTEXT, px(262) - px(212) - 1, false}};
+  const char *texts[] = {"7", "264212084", "", "1234567890123456789012345678901234567890"};
+  for (const Ctl &c : ctls) {
+    HWND hwnd = WinWindowFromID(f.hwndDlg, c.id);
+    QWidget *w = WidgetOf(hwnd);
+    QRect at = w->geometry();
+    for (const char *text : texts) {
+      SCOPED_TRACE(std::to_string(c.id) + " " + text);
+      ASSERT_TRUE(WinSetDlgItemText(f.hwndDlg, c.id, text));
+      int need = (int)std::ceil(QFontMetricsF(w->font()).horizontalAdvance(QString::fromLatin1(text))) +
+                 1 - at.width();
+      int grow = std::clamp(need, 0, c.room);
+      EXPECT_EQ(w->width(), at.width() + grow);
+      if (c.keepsRight)
+        EXPECT_EQ(w->geometry().right(), at.right());
+      else
+        EXPECT_EQ(w->geometry().left(), at.left());
+      EXPECT_EQ(w->geometry().top(), at.top());
+      EXPECT_EQ(w->height(), at.height());
+      // what still does not fit is told in full by its tool tip
+      bool cut = need > c.room;
+      EXPECT_EQ(PmFind(hwnd)->fElide, (BOOL)cut);
+      EXPECT_EQ(w->toolTip(), cut ? QString::fromLatin1(text) : QString());
+      // the window's own rectangle stays the template's
+      SWP swp;
+      ASSERT_TRUE(WinQueryWindowPos(hwnd, &swp));
+      EXPECT_EQ(swp.cx, at.width());
+    }
   }
 }
 

@@ -68,7 +68,7 @@ TEST_F(PmSnapshotTest, EveryPageIsWrittenWhenTheLoopFirstWaits) {
     EXPECT_EQ(win["cx"].toInt(), 570);
     EXPECT_EQ(win["cy"].toInt(), 479);
     QJsonArray controls = o["controls"].toArray();
-    ASSERT_EQ(controls.size(), 13);
+    ASSERT_EQ(controls.size(), 16);
     QJsonObject cancel = controls[0].toObject();
     EXPECT_EQ(cancel["id"].toInt(), DID_CANCEL);
     EXPECT_EQ(cancel["class"].toString(), "button");
