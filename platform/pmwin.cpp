@@ -184,12 +184,24 @@ MRESULT PmCallProc(PMWND *pw, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 // ---- geometry ---------------------------------------------------------------
-// The free room, in pixels, to the left and right of a control up to the
-// nearest sibling whose rows it shares (frames drawn around groups do not
-// count), and within the parent.
+// Which way a static's text grows when it is too wide: 1 to the left, 2 to
+// the right, 3 both ways (centred); 0 for controls that never grow.
+static int GrowsToward(const PMWND *pw) {
+  if (pw->kind != PMK_STATIC || (pw->flStyle & 0x7f) != SS_TEXT || (pw->flStyle & DT_WORDBREAK))
+    return 0;
+  if (pw->flStyle & DT_CENTER) return 3;
+  return (pw->flStyle & DT_RIGHT) ? 1 : 2;
+}
+
+// The free room, in pixels, to the left and right of a control: up to the
+// parent's edge, or into the gap to the nearest sibling whose rows it
+// shares, leaving 2 pixels. Where two texts grow toward each other across
+// a gap, a right-aligned figure takes the gap and a left-aligned text
+// none; centred texts share it. Frames drawn around groups do not count.
 static void FreeRoomBeside(const PMWND *pw, int *pLeft, int *pRight) {
   const QWidget *parent = pw->w->parentWidget();
   int left = pw->x, right = (parent ? parent->width() : pw->x + pw->cx) - (pw->x + pw->cx);
+  int mine = GrowsToward(pw);
   for (const PMWND *ps : PmChildren(pw->hwndParent)) {
     if (ps == pw || ps->fManagedPage || !(ps->flStyle & WS_VISIBLE)) continue;
     if (ps->kind == PMK_STATIC) {
@@ -199,10 +211,16 @@ static void FreeRoomBeside(const PMWND *pw, int *pLeft, int *pRight) {
         continue;
     }
     if (ps->y >= pw->y + pw->cy || ps->y + ps->cy <= pw->y) continue; // another row
-    if (ps->x >= pw->x + pw->cx)
-      right = std::min(right, (int)(ps->x - (pw->x + pw->cx)) - 1);
-    else if (ps->x + ps->cx <= pw->x)
-      left = std::min(left, (int)(pw->x - (ps->x + ps->cx)) - 1);
+    int theirs = GrowsToward(ps);
+    if (ps->x >= pw->x + pw->cx) { // on the right, growing left or not
+      int gap = (int)(ps->x - (pw->x + pw->cx)) - 2;
+      if (theirs & 1) gap = (mine == 3 || theirs == 3) ? gap / 2 : 0;
+      right = std::min(right, gap);
+    } else if (ps->x + ps->cx <= pw->x) { // on the left, growing right or not
+      int gap = (int)(pw->x - (ps->x + ps->cx)) - 2;
+      if ((theirs & 2) && (mine == 3 || theirs == 3)) gap /= 2;
+      left = std::min(left, gap);
+    }
   }
   *pLeft = std::max(0, left);
   *pRight = std::max(0, right);

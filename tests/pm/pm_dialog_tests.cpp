@@ -222,15 +222,18 @@ TEST_F(PmDialogTest, TextWiderThanItsStaticTakesTheFreeRoomBesideIt) {
     PmDuToPixels(font, du, 0, 1, 1, &x, &y, &cx, &cy);
     return (int)x;
   };
-  // the number (200, 40, 12 wide, right-aligned) may grow left up to its
-  // neighbour ending at 170; the text (200, 30, left-aligned) right up to
-  // its neighbour at 262; the frame around both rows does not count
+  // the number (200, 40, 12 wide, right-aligned) may grow left into the
+  // gap to the left-aligned text ending at 170, which gives way to a
+  // figure; the text (200, 30, left-aligned) right into the gap to its
+  // neighbour at 262, which does not grow toward it; 2 pixels stay free;
+  // the frame around both rows does not count
   struct Ctl {
     ULONG id;
     int room;
     bool keepsRight;
-  } ctls[] = {{TID_NUMBER, px(200) - px(170) - 1, true},
-              {TID_LEFTTEXT, px(262) - px(212) - 1, false}};
+  } ctls[] = {{TID_NUMBER, px(200) - px(170) - 2, true},
+              {TID_LEFTTEXT, px(262) - px(212) - 2, false},
+              {TID_LEFTOFNUMBER, 0, false}};
   const char *texts[] = {"7", "264212084", "", "1234567890123456789012345678901234567890"};
   for (const Ctl &c : ctls) {
     HWND hwnd = WinWindowFromID(f.hwndDlg, c.id);
