@@ -23,7 +23,10 @@ namespace dos::lx {
 
 namespace {
 
-const int64_t kBudgetNs = 1000000000; // one second for all of them
+// The time all network drives together may take, starting the helpers
+// included: under a second, so that a window waiting for stuck drives
+// still appears within a second of its usual time.
+const int64_t kBudgetNs = 950000000;
 
 // The child calls statfs, a bare system call (statvfs may read the
 // mount table in some C libraries, which a child of a threaded process
@@ -83,6 +86,8 @@ APIRET NetStatvfs::Query(const std::string &path, struct statvfs &out) {
     return ERROR_NOT_READY;
   }
 
+  // Everything from here on, the helper's start too, is paid from the budget.
+  const int64_t deadline = MonotonicNs() + budgetLeftNs_;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0)
     return ApiretFromErrno(errno);
@@ -110,11 +115,11 @@ APIRET NetStatvfs::Query(const std::string &path, struct statvfs &out) {
   size_t got = 0;
   bool timedOut = false;
   while (got < sizeof a) {
-    int64_t started = MonotonicNs();
+    budgetLeftNs_ = std::max<int64_t>(0, deadline - MonotonicNs());
     int waitMs = static_cast<int>((budgetLeftNs_ + 999999) / 1000000);
     pollfd p{fds[0], POLLIN, 0};
-    int r = poll(&p, 1, waitMs);
-    budgetLeftNs_ -= MonotonicNs() - started;
+    int r = waitMs > 0 ? poll(&p, 1, waitMs) : 0;
+    budgetLeftNs_ = std::max<int64_t>(0, deadline - MonotonicNs());
     if (r < 0 && errno == EINTR)
       continue;
     if (r <= 0) {
