@@ -257,6 +257,10 @@ TEST_P(Templates, ControlsInCreationOrder)
     EXPECT_EQ(it.cx, e.cx);
     EXPECT_EQ(it.cy, e.cy);
     CheckKind(it, e);
+    // only the drives pages' headings are laid out in character cells,
+    // 4.5 units wide, so that their words stand over the columns
+    bool heading = (pc.idDlg == 3000 || pc.idDlg == 4000) && e.id == 3100;
+    EXPECT_EQ(std::string(it.pszPresParam ? it.pszPresParam : ""), heading ? "columns 4.5" : "");
   }
 }
 
