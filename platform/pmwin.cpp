@@ -178,6 +178,28 @@ static void FinishWidget(PMWND *pw, QWidget *w) {
   if (pw->flStyle & WS_DISABLED) w->setEnabled(false);
 }
 
+void PmRealizeChildren(PMWND *pd) {
+  if (!pd || !pd->w || pd->fRealized) return;
+  pd->fRealized = TRUE;
+  std::vector<PMWND *> kids = PmChildren(pd->hwnd);
+  for (size_t i = 0; i < kids.size(); ++i) {
+    PMWND *pc = kids[i];
+    if (!pc->fDeferred) continue;
+    pc->fDeferred = FALSE;
+    QWidget *w = new PmStaticWidget(pd->w);
+    FinishWidget(pc, w);
+    // stacked as if made in its turn: below the siblings made after it
+    for (size_t j = i + 1; j < kids.size(); ++j)
+      if (!kids[j]->fDeferred && kids[j]->w && kids[j]->w->parentWidget() == pd->w) {
+        w->stackUnder(kids[j]->w);
+        break;
+      }
+    PmSetControlText(pc);
+    PmApplyGeometry(pc);
+    if (pc->flStyle & WS_VISIBLE) w->show();
+  }
+}
+
 MRESULT PmCallProc(PMWND *pw, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (pw->pfn) return pw->pfn(pw->hwnd, msg, mp1, mp2);
   return WinDefWindowProc(pw->hwnd, msg, mp1, mp2);
@@ -464,6 +486,13 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   QWidget *w = nullptr;
   switch (kind) {
   case PMK_STATIC:
+    // The statics of a dialog that is not shown yet get their widgets when
+    // it is first shown: a page that is never turned to costs no widgets.
+    if (PMWND *pp = PmFind(hwndParent); pp && pp->kind == PMK_DIALOG && pp->w &&
+                                         !pp->w->isVisible() && !pp->fRealized) {
+      pw->fDeferred = TRUE;
+      return hwnd;
+    }
     w = new PmStaticWidget(parentW);
     break;
   case PMK_BUTTON: {
@@ -663,6 +692,10 @@ BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
 
 BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
   PMWND *pw = PmFind(hwnd);
+  if (pw && pw->fDeferred) { // shown with its dialog, when that is
+    pw->flStyle = fShow ? (pw->flStyle | WS_VISIBLE) : (pw->flStyle & ~WS_VISIBLE);
+    return TRUE;
+  }
   if (!pw || !pw->w) return FALSE;
   if (fShow) ShowWindow(pw);
   else pw->w->hide();

@@ -103,6 +103,7 @@ void PmDialogWidget::keyPressEvent(QKeyEvent *e) {
 void PmDialogWidget::showEvent(QShowEvent *e) {
   QWidget::showEvent(e);
   PMWND *pw = PmFromWidget(this);
+  if (pw) PmRealizeChildren(pw);
   if (!pw || !pw->hwndFocusInit) return;
   QWidget *f = window()->focusWidget();
   if (f && f->isVisible()) return;

@@ -1,5 +1,6 @@
 // Dialogs from templates: creation, texts, dialog units, keyboard.
 #include <QApplication>
+#include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -294,6 +295,49 @@ TEST_F(PmDialogTest, ColumnsParameterPutsEachWordAtItsCharacterCell) {
   EXPECT_EQ(heading->font(), dialog);
   EXPECT_DOUBLE_EQ(PmFind(WinWindowFromID(f.hwndDlg, TID_HEADING))->cxCell, cell);
   EXPECT_EQ(PmFind(WinWindowFromID(f.hwndDlg, TID_LABEL))->cxCell, 0.0);
+}
+
+TEST_F(PmDialogTest, StaticsOfAHiddenDialogGetTheirWidgetsWhenItIsFirstShown) {
+  f.hwndFrame = CreateFrame(&f.hwndClient);
+  HWND hwndDlg = WinLoadDlg(f.hwndClient, f.hwndClient, TestDlgProc, NULLHANDLE, TID_PAGEDLG, NULL);
+  ASSERT_NE(hwndDlg, NULLHANDLE);
+  HWND hwndNumber = WinWindowFromID(hwndDlg, TID_NUMBER);
+  ASSERT_TRUE(WinSetDlgItemText(hwndDlg, TID_NUMBER, "264212084"));
+  ASSERT_TRUE(WinShowWindow(WinWindowFromID(hwndDlg, TID_TOP), FALSE));
+  // not shown yet: the statics are records only, the other controls are
+  // widgets already; texts are kept
+  EXPECT_EQ(WidgetOf(hwndNumber), nullptr);
+  EXPECT_NE(WidgetOf(WinWindowFromID(hwndDlg, TID_VALUE)), nullptr);
+  CHAR sz[32];
+  EXPECT_EQ(WinQueryDlgItemText(hwndDlg, TID_NUMBER, sizeof sz, sz), 9u);
+  EXPECT_STREQ(sz, "264212084");
+  EXPECT_FALSE(WinIsWindowVisible(hwndNumber));
+
+  WinShowWindow(hwndDlg, TRUE);
+  Settle();
+  QWidget *dlg = WidgetOf(hwndDlg);
+  // every control has its widget now, stacked in creation order
+  std::vector<QWidget *> order;
+  for (HWND h = WinQueryWindow(hwndDlg, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT)) {
+    SCOPED_TRACE(WinQueryWindowUShort(h, QWS_ID));
+    ASSERT_NE(WidgetOf(h), nullptr);
+    ASSERT_EQ(WidgetOf(h)->parentWidget(), dlg);
+    order.push_back(WidgetOf(h));
+  }
+  QObjectList stack = dlg->children();
+  for (size_t i = 1; i < order.size(); ++i)
+    EXPECT_LT(stack.indexOf(order[i - 1]), stack.indexOf(order[i])) << "control #" << i;
+  // with their texts, places and visibility
+  EXPECT_TRUE(WinIsWindowVisible(hwndNumber));
+  EXPECT_FALSE(WinIsWindowVisible(WinWindowFromID(hwndDlg, TID_TOP)));
+  SWP swp;
+  ASSERT_TRUE(WinQueryWindowPos(hwndNumber, &swp));
+  QWidget *num = WidgetOf(hwndNumber);
+  EXPECT_EQ(num->geometry().right(), swp.x + swp.cx - 1);
+  // laid out for its text as a control made visible at once would be
+  EXPECT_GT(num->width(), swp.cx);
+  EXPECT_TRUE(num->width() >= QFontMetrics(num->font()).horizontalAdvance(QStringLiteral("264212084")) ||
+              num->toolTip() == QStringLiteral("264212084"));
 }
 
 TEST_F(PmDialogTest, LargeApplicationFontShrinksUntilThePageFits) {
