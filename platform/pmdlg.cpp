@@ -79,19 +79,25 @@ QIcon PmIconFromResource(ULONG id) {
 // a 300 x 190 unit page fits the page area of a notebook filling a
 // 570 x 479 window. Under a window manager the decorations take part of
 // the window, so a title bar and borders are allowed for.
-static QSize ReferencePageArea(const QFont &fontNotebook) {
+// The major tab size of the first notebook whose tabs were sized, or 0, 0.
+static void SizedTabs(LONG *pcx, LONG *pcy) {
+  *pcx = *pcy = 0;
+  for (PMWND *pw : PmAllWindows())
+    if (pw->kind == PMK_NOTEBOOK && pw->cxTab > 0) {
+      *pcx = pw->cxTab;
+      *pcy = pw->cyTab;
+      return;
+    }
+}
+
+static QSize ReferencePageArea(const QFont &fontNotebook, LONG cxTab, LONG cyTab) {
   QString platform = QGuiApplication::platformName();
   bool decorated = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
   QSize client(570 - (decorated ? 10 : 0), 479 - (decorated ? 36 : 0));
   PMWND nb{};
   QFontMetrics fm(fontNotebook);
-  nb.cxTab = 0;
-  for (PMWND *pw : PmAllWindows())
-    if (pw->kind == PMK_NOTEBOOK && pw->cxTab > 0) {
-      nb.cxTab = pw->cxTab;
-      nb.cyTab = pw->cyTab;
-      break;
-    }
+  nb.cxTab = cxTab;
+  nb.cyTab = cyTab;
   if (nb.cxTab <= 0) {
     nb.cxTab = fm.horizontalAdvance(QStringLiteral("~Memory")) + 10;
     nb.cyTab = fm.ascent() + fm.descent() + 6;
@@ -111,19 +117,14 @@ QFont PmDialogFont() {
   static QFont s_appFont, s_dialogFont;
   static LONG s_cxTab = -1, s_cyTab = -1;
   static bool s_known = false;
-  LONG cxTab = 0, cyTab = 0;
-  for (PMWND *pw : PmAllWindows())
-    if (pw->kind == PMK_NOTEBOOK && pw->cxTab > 0) {
-      cxTab = pw->cxTab;
-      cyTab = pw->cyTab;
-      break;
-    }
+  LONG cxTab, cyTab;
+  SizedTabs(&cxTab, &cyTab);
   if (s_known && s_cxTab == cxTab && s_cyTab == cyTab && s_appFont == QApplication::font())
     return s_dialogFont;
 
   QFont f = QApplication::font();
   s_appFont = f;
-  QSize area = ReferencePageArea(f);
+  QSize area = ReferencePageArea(f, cxTab, cyTab);
   for (int i = 0; i < 40 && !PageFits(f, area); ++i) {
     if (f.pointSizeF() > 0) {
       if (f.pointSizeF() <= 5.0) break;

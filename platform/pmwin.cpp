@@ -730,8 +730,9 @@ LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
 
 HWND WinWindowFromID(HWND hwndParent, ULONG id) {
   if (hwndParent != HWND_DESKTOP && !PmFind(hwndParent)) return NULLHANDLE;
-  for (PMWND *pw : PmChildren(hwndParent))
-    if (pw->id == id) return pw->hwnd;
+  // every text a page filler sets comes through here: no list is built
+  for (const auto &e : g_wnds)
+    if (e.second->hwndParent == hwndParent && e.second->id == id) return e.first;
   return NULLHANDLE;
 }
 
