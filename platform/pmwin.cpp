@@ -12,6 +12,8 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QVariant>
+#include <fontconfig/fontconfig.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,8 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "pmint.h"
@@ -405,7 +409,20 @@ HAB WinInitialize(ULONG flOptions) {
   // (starting a bus launcher when there is none). An address of no known
   // transport keeps it from opening any connection.
   if (!getenv("AT_SPI_BUS_ADDRESS")) setenv("AT_SPI_BUS_ADDRESS", "none:", 1);
+  // Reading the font configuration (scores of files on a desktop system)
+  // takes about as long as connecting to the display, and the toolkit needs
+  // it as soon as the first dialog is measured. The configuration is read on
+  // a second thread while the display is opened; it is finished before the
+  // toolkit touches a font, so the toolkit finds it ready instead of reading
+  // it a second time.
+  std::thread fontSetup;
+  try {
+    fontSetup = std::thread([] { FcInit(); });
+  } catch (const std::system_error &) {
+    // No thread: the toolkit reads the configuration itself when needed.
+  }
   g_app = new QApplication(g_argc, g_argv);
+  if (fontSetup.joinable()) fontSetup.join();
   QApplication::setQuitOnLastWindowClosed(false);
   g_clock.start();
   return (HAB)1;

@@ -6,7 +6,7 @@ set -euo pipefail
 
 build_pkgs=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev libblkid-dev
+  qt6-base-dev libgl-dev libblkid-dev libfontconfig-dev
   fonts-dejavu-core
 )
 test_pkgs=(
