@@ -255,11 +255,11 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
     pc->ducy = it.cy;
     if (it.flStyle & WS_TABSTOP) tabStops.push_back(hc);
   }
-  for (size_t i = 1; i < tabStops.size(); ++i)
-    QWidget::setTabOrder(PmFind(tabStops[i - 1])->w, PmFind(tabStops[i])->w);
+  // the Tab order among the tab stops is set when the controls get their
+  // widgets, with the dialog's first showing
   for (HWND hc : tabStops) {
     PMWND *pc = PmFind(hc);
-    if (pc->w->isEnabled() && (pc->flStyle & WS_VISIBLE)) {
+    if (!(pc->flStyle & WS_DISABLED) && (pc->flStyle & WS_VISIBLE)) {
       pd->hwndFocusInit = hc;
       break;
     }
@@ -272,7 +272,8 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
   if (mr) pd->hwndFocusInit = NULLHANDLE; // the procedure placed the focus itself
   if (pt->flStyle & WS_VISIBLE) {
     w->show();
-    if (PMWND *pf = PmFind(pd->hwndFocusInit)) pf->w->setFocus(Qt::OtherFocusReason);
+    if (PMWND *pf = PmWithWidget(PmFind(pd->hwndFocusInit)); pf && pf->w)
+      pf->w->setFocus(Qt::OtherFocusReason);
   }
   return hwndDlg;
 }

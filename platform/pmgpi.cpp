@@ -25,7 +25,7 @@ void CopyName(CHAR *dst, const QString &s) {
 } // namespace
 
 HPS WinGetPS(HWND hwnd) {
-  PMWND *pw = PmFind(hwnd);
+  PMWND *pw = PmWithWidget(PmFind(hwnd));
   if (!pw || !pw->w) return NULLHANDLE;
   HPS hps = g_hpsNext++;
   g_ps[hps] = PS{hwnd, pw->w->font()};

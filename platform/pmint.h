@@ -50,7 +50,7 @@ struct PMWND {
   LONG lInflate;       // entry fields with a margin: pixels drawn outside
   double cxCell;       // statics laid out in character cells: a cell's width in pixels
   BOOL fElide;         // statics: the text is wider than the room it has
-  BOOL fDeferred;      // statics: no widget until the dialog is first shown
+  BOOL fDeferred;      // controls: no widget until their dialog is first shown
   BOOL fRealized;      // dialogs: shown once, every control has its widget
   HWND hwndFocusInit;  // dialogs: the control that takes the focus first
   ULONG ulResult;      // dialogs: WinDismissDlg's result
@@ -76,9 +76,11 @@ void PmApplyGeometry(PMWND *pw);
 // Lays out the children of a window after its size changed and reports
 // the new size with WM_SIZE when it differs from the last report.
 void PmSizeChanged(PMWND *pw);
-// Gives the deferred statics of a dialog their widgets (when it is first
+// Gives the deferred controls of a dialog their widgets (when it is first
 // shown).
 void PmRealizeChildren(PMWND *pd);
+// A control that must have its widget now: its dialog's controls get theirs.
+PMWND *PmWithWidget(PMWND *pw);
 // Widget callbacks.
 void PmWidgetResized(QWidget *w);
 MRESULT PmCallProc(PMWND *pw, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -108,7 +108,7 @@ void FocusFirstTabStop(PMWND *pwFrame) {
   for (PMWND *pw : PmAllWindows()) {
     if (pw->kind != PMK_DIALOG || !pw->hwndFocusInit) continue;
     if (pw->w->window() != pwFrame->w || !pw->w->isVisibleTo(pwFrame->w)) continue;
-    if (PMWND *pf = PmFind(pw->hwndFocusInit)) {
+    if (PMWND *pf = PmWithWidget(PmFind(pw->hwndFocusInit)); pf && pf->w) {
       pf->w->setFocus(Qt::OtherFocusReason);
       return;
     }
@@ -182,6 +182,53 @@ static void FinishWidget(PMWND *pw, QWidget *w) {
   if (pw->flStyle & WS_DISABLED) w->setEnabled(false);
 }
 
+// The widget of a control: a static, a push button or an entry field.
+static QWidget *MakeControlWidget(PMWND *pw, QWidget *parentW) {
+  HWND hwnd = pw->hwnd;
+  ULONG flStyle = pw->flStyle;
+  switch (pw->kind) {
+  case PMK_BUTTON: {
+    PmButtonWidget *b = new PmButtonWidget(parentW);
+    if (flStyle & BS_DEFAULT) b->setDefault(true);
+    b->setAutoDefault(false);
+    b->setFocusPolicy((flStyle & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    QObject::connect(b, &QPushButton::clicked, [hwnd]() {
+      PMWND *p = PmFind(hwnd);
+      if (!p) return;
+      HWND hwndTo = p->hwndOwner ? p->hwndOwner : p->hwndParent;
+      WinPostMsg(hwndTo, WM_COMMAND, MPFROMSHORT(p->id),
+                 MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    });
+    return b;
+  }
+  case PMK_ENTRY: {
+    PmEntryWidget *e = new PmEntryWidget(parentW);
+    e->setReadOnly(flStyle & ES_READONLY);
+    e->fMargin = (flStyle & ES_MARGIN) != 0;
+    Qt::Alignment a = Qt::AlignLeft;
+    if (flStyle & ES_CENTER) a = Qt::AlignHCenter;
+    else if (flStyle & ES_RIGHT) a = Qt::AlignRight;
+    e->setAlignment(a | Qt::AlignVCenter);
+    e->setFocusPolicy((flStyle & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    QObject::connect(e, &QLineEdit::textEdited, [hwnd](const QString &s) {
+      if (PMWND *p = PmFind(hwnd)) p->text = s.toUtf8().toStdString();
+    });
+    return e;
+  }
+  default:
+    return new PmStaticWidget(parentW);
+  }
+}
+
+// Whether a control made now under hwndParent waits for its widget: the
+// controls of a dialog that has not been shown yet get their widgets when
+// it first is, so a page that is never turned to costs no widgets.
+static bool DefersWidget(PMKIND kind, HWND hwndParent) {
+  if (kind != PMK_STATIC && kind != PMK_BUTTON && kind != PMK_ENTRY) return false;
+  PMWND *pp = PmFind(hwndParent);
+  return pp && pp->kind == PMK_DIALOG && pp->w && !pp->w->isVisible() && !pp->fRealized;
+}
+
 void PmRealizeChildren(PMWND *pd) {
   if (!pd || !pd->w || pd->fRealized) return;
   pd->fRealized = TRUE;
@@ -190,7 +237,7 @@ void PmRealizeChildren(PMWND *pd) {
     PMWND *pc = kids[i];
     if (!pc->fDeferred) continue;
     pc->fDeferred = FALSE;
-    QWidget *w = new PmStaticWidget(pd->w);
+    QWidget *w = MakeControlWidget(pc, pd->w);
     FinishWidget(pc, w);
     // stacked as if made in its turn: below the siblings made after it
     for (size_t j = i + 1; j < kids.size(); ++j)
@@ -202,6 +249,18 @@ void PmRealizeChildren(PMWND *pd) {
     PmApplyGeometry(pc);
     if (pc->flStyle & WS_VISIBLE) w->show();
   }
+  // Tab goes through the tab stops in the order they were made.
+  QWidget *prev = nullptr;
+  for (PMWND *pc : kids) {
+    if (!(pc->flStyle & WS_TABSTOP) || !pc->w || pc->w->parentWidget() != pd->w) continue;
+    if (prev) QWidget::setTabOrder(prev, pc->w);
+    prev = pc->w;
+  }
+}
+
+PMWND *PmWithWidget(PMWND *pw) {
+  if (pw && pw->fDeferred) PmRealizeChildren(PmFind(pw->hwndParent));
+  return pw;
 }
 
 MRESULT PmCallProc(PMWND *pw, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -500,49 +559,18 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   pw->cy = cy;
   pw->cxNotified = cx;
   pw->cyNotified = cy;
+  if (kind == PMK_ENTRY && (flStyle & ES_MARGIN)) pw->lInflate = 2;
+  if (DefersWidget(kind, hwndParent)) {
+    pw->fDeferred = TRUE;
+    return hwnd;
+  }
   QWidget *w = nullptr;
   switch (kind) {
   case PMK_STATIC:
-    // The statics of a dialog that is not shown yet get their widgets when
-    // it is first shown: a page that is never turned to costs no widgets.
-    if (PMWND *pp = PmFind(hwndParent); pp && pp->kind == PMK_DIALOG && pp->w &&
-                                         !pp->w->isVisible() && !pp->fRealized) {
-      pw->fDeferred = TRUE;
-      return hwnd;
-    }
-    w = new PmStaticWidget(parentW);
+  case PMK_BUTTON:
+  case PMK_ENTRY:
+    w = MakeControlWidget(pw, parentW);
     break;
-  case PMK_BUTTON: {
-    PmButtonWidget *b = new PmButtonWidget(parentW);
-    if (flStyle & BS_DEFAULT) b->setDefault(true);
-    b->setAutoDefault(false);
-    b->setFocusPolicy((flStyle & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
-    QObject::connect(b, &QPushButton::clicked, [hwnd]() {
-      PMWND *p = PmFind(hwnd);
-      if (!p) return;
-      HWND hwndTo = p->hwndOwner ? p->hwndOwner : p->hwndParent;
-      WinPostMsg(hwndTo, WM_COMMAND, MPFROMSHORT(p->id),
-                 MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
-    });
-    w = b;
-    break;
-  }
-  case PMK_ENTRY: {
-    PmEntryWidget *e = new PmEntryWidget(parentW);
-    e->setReadOnly(flStyle & ES_READONLY);
-    e->fMargin = (flStyle & ES_MARGIN) != 0;
-    if (e->fMargin) pw->lInflate = 2;
-    Qt::Alignment a = Qt::AlignLeft;
-    if (flStyle & ES_CENTER) a = Qt::AlignHCenter;
-    else if (flStyle & ES_RIGHT) a = Qt::AlignRight;
-    e->setAlignment(a | Qt::AlignVCenter);
-    e->setFocusPolicy((flStyle & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
-    QObject::connect(e, &QLineEdit::textEdited, [hwnd](const QString &s) {
-      if (PMWND *p = PmFind(hwnd)) p->text = s.toUtf8().toStdString();
-    });
-    w = e;
-    break;
-  }
   case PMK_NOTEBOOK:
     w = new PmNotebookWidget(parentW);
     w->setFocusPolicy((flStyle & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
@@ -650,7 +678,7 @@ BOOL WinDestroyWindow(HWND hwnd) {
 // ---- position, size, visibility ---------------------------------------------
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy,
                      ULONG fl) {
-  PMWND *pw = PmFind(hwnd);
+  PMWND *pw = PmWithWidget(PmFind(hwnd));
   if (!pw || !pw->w) return FALSE;
   if (fl & SWP_MOVE) {
     pw->x = x;
@@ -810,7 +838,7 @@ HWND WinQueryFocus(HWND hwndDesktop) {
 
 BOOL WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus) {
   if (hwndDesktop != HWND_DESKTOP) return FALSE;
-  PMWND *pw = PmFind(hwndSetFocus);
+  PMWND *pw = PmWithWidget(PmFind(hwndSetFocus));
   if (!pw || !pw->w) return FALSE;
   pw->w->setFocus(Qt::OtherFocusReason);
   return TRUE;

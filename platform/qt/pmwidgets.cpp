@@ -90,7 +90,7 @@ void PmDialogWidget::keyPressEvent(QKeyEvent *e) {
       }
     }
     for (PMWND *pc : PmChildren(pw->hwnd)) {
-      if (pc->kind == PMK_BUTTON && (pc->flStyle & BS_DEFAULT) && pc->w->isEnabled()) {
+      if (pc->kind == PMK_BUTTON && (pc->flStyle & BS_DEFAULT) && pc->w && pc->w->isEnabled()) {
         static_cast<PmButtonWidget *>(pc->w)->click();
         e->accept();
         return;
@@ -107,7 +107,8 @@ void PmDialogWidget::showEvent(QShowEvent *e) {
   if (!pw || !pw->hwndFocusInit) return;
   QWidget *f = window()->focusWidget();
   if (f && f->isVisible()) return;
-  if (PMWND *pf = PmFind(pw->hwndFocusInit)) pf->w->setFocus(Qt::OtherFocusReason);
+  if (PMWND *pf = PmWithWidget(PmFind(pw->hwndFocusInit)); pf && pf->w)
+    pf->w->setFocus(Qt::OtherFocusReason);
 }
 
 void PmDialogWidget::resizeEvent(QResizeEvent *e) {

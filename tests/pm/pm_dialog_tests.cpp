@@ -297,20 +297,26 @@ TEST_F(PmDialogTest, ColumnsParameterPutsEachWordAtItsCharacterCell) {
   EXPECT_EQ(PmFind(WinWindowFromID(f.hwndDlg, TID_LABEL))->cxCell, 0.0);
 }
 
-TEST_F(PmDialogTest, StaticsOfAHiddenDialogGetTheirWidgetsWhenItIsFirstShown) {
+TEST_F(PmDialogTest, ControlsOfAHiddenDialogGetTheirWidgetsWhenItIsFirstShown) {
   f.hwndFrame = CreateFrame(&f.hwndClient);
   HWND hwndDlg = WinLoadDlg(f.hwndClient, f.hwndClient, TestDlgProc, NULLHANDLE, TID_PAGEDLG, NULL);
   ASSERT_NE(hwndDlg, NULLHANDLE);
   HWND hwndNumber = WinWindowFromID(hwndDlg, TID_NUMBER);
+  HWND hwndValue = WinWindowFromID(hwndDlg, TID_VALUE);
   ASSERT_TRUE(WinSetDlgItemText(hwndDlg, TID_NUMBER, "264212084"));
+  ASSERT_TRUE(WinSetDlgItemText(hwndDlg, TID_VALUE, "6.018"));
   ASSERT_TRUE(WinShowWindow(WinWindowFromID(hwndDlg, TID_TOP), FALSE));
-  // not shown yet: the statics are records only, the other controls are
-  // widgets already; texts are kept
-  EXPECT_EQ(WidgetOf(hwndNumber), nullptr);
-  EXPECT_NE(WidgetOf(WinWindowFromID(hwndDlg, TID_VALUE)), nullptr);
+  // not shown yet: statics, buttons and entry fields are records only;
+  // texts are kept
+  for (ULONG id : {(ULONG)TID_NUMBER, (ULONG)TID_VALUE, (ULONG)TID_EDIT, (ULONG)DID_CANCEL, (ULONG)TID_PAGEICON}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(WidgetOf(WinWindowFromID(hwndDlg, id)), nullptr);
+  }
   CHAR sz[32];
   EXPECT_EQ(WinQueryDlgItemText(hwndDlg, TID_NUMBER, sizeof sz, sz), 9u);
   EXPECT_STREQ(sz, "264212084");
+  EXPECT_EQ(WinQueryDlgItemText(hwndDlg, TID_VALUE, sizeof sz, sz), 5u);
+  EXPECT_STREQ(sz, "6.018");
   EXPECT_FALSE(WinIsWindowVisible(hwndNumber));
 
   WinShowWindow(hwndDlg, TRUE);
@@ -338,6 +344,37 @@ TEST_F(PmDialogTest, StaticsOfAHiddenDialogGetTheirWidgetsWhenItIsFirstShown) {
   EXPECT_GT(num->width(), swp.cx);
   EXPECT_TRUE(num->width() >= QFontMetrics(num->font()).horizontalAdvance(QStringLiteral("264212084")) ||
               num->toolTip() == QStringLiteral("264212084"));
+  // the entry field shows the text it was given before it had a widget
+  QLineEdit *value = qobject_cast<QLineEdit *>(WidgetOf(hwndValue));
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->text(), QStringLiteral("6.018"));
+  EXPECT_TRUE(value->isReadOnly());
+}
+
+TEST_F(PmDialogTest, ControlOfAHiddenDialogTakesTheFocusAndMoves) {
+  f.hwndFrame = CreateFrame(&f.hwndClient);
+  HWND hwndDlg = WinLoadDlg(f.hwndClient, f.hwndClient, TestDlgProc, NULLHANDLE, TID_PAGEDLG, NULL);
+  ASSERT_NE(hwndDlg, NULLHANDLE);
+  HWND hwndEdit = WinWindowFromID(hwndDlg, TID_EDIT);
+  // the calls that need a widget give the dialog's controls theirs
+  ASSERT_TRUE(WinSetWindowPos(hwndEdit, NULLHANDLE, 4, 6, 40, 12, SWP_MOVE | SWP_SIZE));
+  ASSERT_NE(WidgetOf(hwndEdit), nullptr);
+  EXPECT_NE(WidgetOf(WinWindowFromID(hwndDlg, TID_NUMBER)), nullptr);
+  EXPECT_TRUE(WinSetFocus(HWND_DESKTOP, hwndEdit));
+  WinShowWindow(f.hwndFrame, TRUE);
+  WinShowWindow(hwndDlg, TRUE);
+  QApplication::setActiveWindow(WidgetOf(f.hwndFrame));
+  Settle();
+  SWP swp;
+  ASSERT_TRUE(WinQueryWindowPos(hwndEdit, &swp));
+  EXPECT_EQ(swp.x, 4);
+  EXPECT_EQ(swp.y, 6);
+  EXPECT_EQ(swp.cx, 40);
+  EXPECT_EQ(swp.cy, 12);
+  EXPECT_EQ(FocusId(), TID_EDIT);
+  // Tab still goes in creation order
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(FocusId(), TID_MNEMONIC);
 }
 
 TEST_F(PmDialogTest, LargeApplicationFontShrinksUntilThePageFits) {
