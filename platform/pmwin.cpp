@@ -115,6 +115,29 @@ void FocusFirstTabStop(PMWND *pwFrame) {
   }
 }
 
+// Loads the font configuration and makes it the current one, as FcInit
+// does, but without also reading the descriptions of the configuration
+// snippets that are not in use (fontconfig keeps them only for listing
+// them). Where the configuration needs FcInit's fallbacks (it does not load,
+// or names no cache directory) FcInit does it all.
+void LoadFontConfiguration() {
+  FcConfig *config = FcConfigCreate();
+  if (config && FcConfigParseAndLoad(config, nullptr, FcTrue)) {
+    FcStrList *dirs = FcConfigGetCacheDirs(config);
+    bool fCacheDir = dirs && FcStrListNext(dirs);
+    if (dirs) FcStrListDone(dirs);
+    if (fCacheDir && FcConfigBuildFonts(config) && FcConfigSetCurrent(config)) {
+      // The current configuration holds a reference of its own (fontconfig
+      // 2.14.1 and later do that); with an older library it keeps the one
+      // FcConfigCreate gave.
+      if (FcGetVersion() >= 21401) FcConfigDestroy(config);
+      return;
+    }
+  }
+  if (config) FcConfigDestroy(config);
+  FcInit();
+}
+
 } // namespace
 
 // ---- the window table ---------------------------------------------------------
@@ -473,12 +496,17 @@ HAB WinInitialize(ULONG flOptions) {
   // it as soon as the first dialog is measured. The configuration is read on
   // a second thread while the display is opened; it is finished before the
   // toolkit touches a font, so the toolkit finds it ready instead of reading
-  // it a second time.
+  // it a second time. Once a process has a configuration it keeps it: fonts
+  // in use refer to it.
+  static bool s_fFontSetupTried = false;
   std::thread fontSetup;
-  try {
-    fontSetup = std::thread([] { FcInit(); });
-  } catch (const std::system_error &) {
-    // No thread: the toolkit reads the configuration itself when needed.
+  if (!s_fFontSetupTried) {
+    s_fFontSetupTried = true;
+    try {
+      fontSetup = std::thread(LoadFontConfiguration);
+    } catch (const std::system_error &) {
+      // No thread: the toolkit reads the configuration itself when needed.
+    }
   }
   g_app = new QApplication(g_argc, g_argv);
   if (fontSetup.joinable()) fontSetup.join();
