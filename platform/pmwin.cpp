@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QVariant>
 #include <fontconfig/fontconfig.h>
+#include <sched.h>
 
 #include <cmath>
 #include <cstdio>
@@ -136,6 +137,17 @@ void LoadFontConfiguration() {
   }
   if (config) FcConfigDestroy(config);
   FcInit();
+}
+
+// Takes one processor out of the calling thread's set, unless it is the
+// only one the thread may use.
+void KeepOffProcessor(int cpu) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (cpu < 0 || cpu >= CPU_SETSIZE || sched_getaffinity(0, sizeof set, &set) != 0) return;
+  if (!CPU_ISSET(cpu, &set) || CPU_COUNT(&set) < 2) return;
+  CPU_CLR(cpu, &set);
+  sched_setaffinity(0, sizeof set, &set);
 }
 
 } // namespace
@@ -503,7 +515,13 @@ HAB WinInitialize(ULONG flOptions) {
   if (!s_fFontSetupTried) {
     s_fFontSetupTried = true;
     try {
-      fontSetup = std::thread(LoadFontConfiguration);
+      // The thread keeps off the processor the program runs on, where it
+      // would delay the program's own start.
+      int cpuProgram = sched_getcpu();
+      fontSetup = std::thread([cpuProgram] {
+        KeepOffProcessor(cpuProgram);
+        LoadFontConfiguration();
+      });
     } catch (const std::system_error &) {
       // No thread: the toolkit reads the configuration itself when needed.
     }
