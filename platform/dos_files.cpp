@@ -85,15 +85,10 @@ bool EqualNoCase(const std::vector<std::string> &parts, std::initializer_list<co
 //   VERSION_ID="12"
 bool OsReleaseValue(const std::string &text, const char *key, std::string &value) {
   size_t kl = strlen(key);
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos)
-      end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
+  std::string_view line;
+  for (size_t pos = 0; NextLine(text, &pos, &line);) {
     if (line.size() > kl && line.compare(0, kl, key) == 0 && line[kl] == '=') {
-      std::string v = line.substr(kl + 1);
+      std::string v(line.substr(kl + 1));
       if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0])
         v = v.substr(1, v.size() - 2);
       value = v;

@@ -6,11 +6,25 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dos_linux.h"
 
 namespace dos::lx {
+
+// The next line of a text from *pPos on, without its '\n'; false at the
+// end. A last line without '\n' counts, an empty text has no line.
+inline bool NextLine(std::string_view text, size_t *pPos, std::string_view *pLine) {
+  if (*pPos >= text.size())
+    return false;
+  size_t end = text.find('\n', *pPos);
+  if (end == std::string_view::npos)
+    end = text.size();
+  *pLine = text.substr(*pPos, end - *pPos);
+  *pPos = end + 1;
+  return true;
+}
 
 // Reads a whole small file (proc, sys and etc files) into out. On failure
 // returns false with errno set.

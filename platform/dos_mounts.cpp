@@ -5,6 +5,7 @@
 #include <map>
 
 #include "dos_linux.h"
+#include "dos_linux_parts.h"
 
 namespace dos {
 
@@ -167,15 +168,11 @@ bool ParseMountInfoLine(std::string_view line, MountEntry &out) {
 
 std::vector<MountEntry> ParseMountInfo(std::string_view text) {
   std::vector<MountEntry> all;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos)
-      end = text.size();
+  std::string_view line;
+  for (size_t pos = 0; lx::NextLine(text, &pos, &line);) {
     MountEntry e;
-    if (ParseMountInfoLine(text.substr(start, end - start), e))
+    if (ParseMountInfoLine(line, e))
       all.push_back(std::move(e));
-    start = end + 1;
   }
   return all;
 }
@@ -344,18 +341,13 @@ std::string DecodeUdevString(std::string_view text) {
 }
 
 bool FindUdevProperty(std::string_view record, std::string_view key, std::string &value) {
-  size_t start = 0;
-  while (start < record.size()) {
-    size_t end = record.find('\n', start);
-    if (end == std::string_view::npos)
-      end = record.size();
-    std::string_view line = record.substr(start, end - start);
+  std::string_view line;
+  for (size_t pos = 0; lx::NextLine(record, &pos, &line);) {
     if (line.size() > 2 + key.size() && line.substr(0, 2) == "E:" &&
         line.substr(2, key.size()) == key && line[2 + key.size()] == '=') {
       value = std::string(line.substr(3 + key.size()));
       return true;
     }
-    start = end + 1;
   }
   return false;
 }

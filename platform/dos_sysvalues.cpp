@@ -121,13 +121,9 @@ bool Meminfo(const LinuxRoots &roots, MemSnapshot &m) {
     return false;
   bool haveTotal = false, haveAvail = false, haveSwap = false;
   uint64_t total = 0, avail = 0, swapFree = 0, memFree = 0, buffers = 0, cached = 0;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos)
-      end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
+  std::string_view view;
+  for (size_t pos = 0; NextLine(text, &pos, &view);) {
+    std::string line(view); // strtoull below needs the end of the line
     size_t colon = line.find(':');
     if (colon == std::string::npos)
       continue;
@@ -217,14 +213,9 @@ bool CpuBlock(const LinuxRoots &roots, SysFacts &f) {
 //   model		: 85
 //   fpu		: yes
 bool CpuField(const std::string &block, const char *key, std::string &value) {
-  size_t start = 0;
   size_t klen = strlen(key);
-  while (start < block.size()) {
-    size_t end = block.find('\n', start);
-    if (end == std::string::npos)
-      end = block.size();
-    std::string line = block.substr(start, end - start);
-    start = end + 1;
+  std::string_view line;
+  for (size_t pos = 0; NextLine(block, &pos, &line);) {
     if (line.compare(0, klen, key) != 0)
       continue;
     size_t i = klen;
@@ -235,7 +226,7 @@ bool CpuField(const std::string &block, const char *key, std::string &value) {
     ++i;
     while (i < line.size() && line[i] == ' ')
       ++i;
-    value = line.substr(i);
+    value = std::string(line.substr(i));
     return true;
   }
   return false;
