@@ -69,7 +69,9 @@ def main():
     try:
         runtime = os.path.join(work, "run")
         os.mkdir(runtime, 0o700)
-        outs = [os.path.join(work, name) for name in ("quiet", "busy")]
+        # once to warm the caches, then quiet and busy
+        warm, quiet_out, busy_out = outs = [
+            os.path.join(work, name) for name in ("warm", "quiet", "busy")]
         for d in outs:
             os.mkdir(d)
         preexec = None
@@ -93,23 +95,18 @@ def main():
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
 
-        # once to warm the caches, then quiet and busy
-        warm = os.path.join(work, "warm")
-        os.mkdir(warm)
-        if preexec:
-            os.chown(warm, nobody.pw_uid, nobody.pw_gid)
         secs, why = run(snapshot, env, preexec, warm)
         if secs is None:
             print(f"FAIL: the program on its own: {why}")
             return 1
-        quiet, why = run(snapshot, env, preexec, outs[0])
+        quiet, why = run(snapshot, env, preexec, quiet_out)
         if quiet is None:
             print(f"FAIL: the program on its own: {why}")
             return 1
         hog = subprocess.Popen([sys.executable, "-c", "while True: pass"])
         try:
             time.sleep(0.2)
-            busy, why = run(snapshot, env, preexec, outs[1])
+            busy, why = run(snapshot, env, preexec, busy_out)
         finally:
             hog.kill()
             hog.wait()
