@@ -2,14 +2,12 @@
 // OS2KRNL in the root of drive C:, a directory of a fixture tree whose
 // mount table has that directory as its root file system. The probe
 // opens, reads and seeks the real file.
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "dos_linux.h"
 #include "fuzz_check.h"
+#include "fuzz_roots.h"
 
 namespace {
 
@@ -18,24 +16,7 @@ const size_t kChunk = 32768;
 
 // Made once per process and removed at its exit.
 const dos::LinuxRoots &FixtureRoots() {
-  static dos::LinuxRoots roots = [] {
-    static std::string base = "/tmp/tolvane-fuzz-krnl-" + std::to_string(getpid());
-    mkdir(base.c_str(), 0700);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(base, ec);
-    });
-    dos::LinuxRoots r;
-    for (auto [field, name] : {std::pair{&r.proc, "proc"}, {&r.sys, "sys"}, {&r.udevData, "udev"},
-                               {&r.devDisk, "disk"}, {&r.etc, "etc"}, {&r.shm, "shm"},
-                               {&r.fsRoot, "fs"}}) {
-      *field = base + "/" + name;
-      mkdir(field->c_str(), 0700);
-    }
-    r.mountinfo = base + "/mountinfo";
-    std::ofstream(r.mountinfo) << "21 1 8:1 / / rw,relatime shared:1 - ext4 /dev/tolv-root rw\n";
-    return r;
-  }();
+  static dos::LinuxRoots roots = MakeFixtureRoots("krnl", true);
   return roots;
 }
 

@@ -2,35 +2,18 @@
 // mount table of a host whose other roots (/proc, /sys, udev, /dev/disk)
 // are empty directories, and GetDiskInfo fills the drive table from it.
 // Mount points are real paths of this machine (statvfs is asked for them).
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "dos_linux.h"
 #include "fuzz_check.h"
+#include "fuzz_roots.h"
 
 namespace {
 
 // An empty fixture tree, made once per process and removed at its exit.
 const dos::LinuxRoots &FixtureRoots() {
-  static dos::LinuxRoots roots = [] {
-    static std::string base = "/tmp/tolvane-fuzz-host-" + std::to_string(getpid());
-    mkdir(base.c_str(), 0700);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(base, ec);
-    });
-    dos::LinuxRoots r;
-    for (auto [field, name] : {std::pair{&r.proc, "proc"}, {&r.sys, "sys"}, {&r.udevData, "udev"},
-                               {&r.devDisk, "disk"}, {&r.etc, "etc"}, {&r.shm, "shm"}}) {
-      *field = base + "/" + name;
-      mkdir(field->c_str(), 0700);
-    }
-    r.mountinfo = base + "/mountinfo";
-    return r;
-  }();
+  static dos::LinuxRoots roots = MakeFixtureRoots("host", false);
   return roots;
 }
 

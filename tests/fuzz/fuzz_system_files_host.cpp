@@ -8,36 +8,21 @@
 // written to /proc/meminfo, /proc/cpuinfo, /proc/sys/kernel/..., and
 // /etc/... of a fixture tree. The records must come out as well-formed
 // texts and sizes that agree with one another.
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "dos_linux.h"
 #include "fuzz_check.h"
+#include "fuzz_roots.h"
 
 namespace {
 
 // Made once per process and removed at its exit.
 const dos::LinuxRoots &FixtureRoots() {
   static dos::LinuxRoots roots = [] {
-    static std::string base = "/tmp/tolvane-fuzz-sys-" + std::to_string(getpid());
-    mkdir(base.c_str(), 0700);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(base, ec);
-    });
-    dos::LinuxRoots r;
-    for (auto [field, name] : {std::pair{&r.proc, "proc"}, {&r.sys, "sys"}, {&r.udevData, "udev"},
-                               {&r.devDisk, "disk"}, {&r.etc, "etc"}, {&r.shm, "shm"},
-                               {&r.fsRoot, "fs"}}) {
-      *field = base + "/" + name;
-      mkdir(field->c_str(), 0700);
-    }
+    dos::LinuxRoots r = MakeFixtureRoots("sys", true);
     std::filesystem::create_directories(r.proc + "/sys/kernel/pty");
-    r.mountinfo = base + "/mountinfo";
-    std::ofstream(r.mountinfo) << "21 1 8:1 / / rw,relatime shared:1 - ext4 /dev/tolv-root rw\n";
     return r;
   }();
   return roots;

@@ -1,0 +1,41 @@
+// A fixture tree for the fuzz targets that go through the real Linux host.
+#pragma once
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+
+#include "dos_linux.h"
+
+// Makes /tmp/tolvane-fuzz-TAG-PID with empty proc, sys, udev, disk, etc and
+// shm roots, removed at the process's exit; call it once per process. With
+// fWithFsRoot the tree also has a directory fs that the mount table names
+// as the root file system; without, the mount table is the file
+// "mountinfo" of the tree, not yet written.
+inline dos::LinuxRoots MakeFixtureRoots(const char *tag, bool fWithFsRoot) {
+  static std::string base;
+  base = std::string("/tmp/tolvane-fuzz-") + tag + "-" + std::to_string(getpid());
+  mkdir(base.c_str(), 0700);
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(base, ec);
+  });
+  dos::LinuxRoots r;
+  for (auto [field, name] : {std::pair{&r.proc, "proc"}, {&r.sys, "sys"}, {&r.udevData, "udev"},
+                             {&r.devDisk, "disk"}, {&r.etc, "etc"}, {&r.shm, "shm"}}) {
+    *field = base + "/" + name;
+    mkdir(field->c_str(), 0700);
+  }
+  r.mountinfo = base + "/mountinfo";
+  if (fWithFsRoot) {
+    r.fsRoot = base + "/fs";
+    mkdir(r.fsRoot.c_str(), 0700);
+    std::ofstream(r.mountinfo) << "21 1 8:1 / / rw,relatime shared:1 - ext4 /dev/tolv-root rw\n";
+  }
+  return r;
+}
