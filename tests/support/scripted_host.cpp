@@ -72,37 +72,29 @@ ScriptedHost::Drive &ScriptedHost::AddRemoteDrive(ULONG number, const std::strin
   return d;
 }
 
-APIRET ScriptedHost::DriveAlloc(ULONG number, dos::FsAlloc &out) {
-  Call c{Op::DriveAlloc};
+template <class T>
+APIRET ScriptedHost::DriveQuery(Op op, ULONG number, APIRET Drive::*rc, T Drive::*value,
+                                T &out) {
+  Call c{op};
   c.id = number;
   auto it = drives_.find(number);
-  c.rc = it == drives_.end() ? ERROR_INVALID_DRIVE : it->second.allocRc;
+  c.rc = it == drives_.end() ? ERROR_INVALID_DRIVE : it->second.*rc;
   if (c.rc == NO_ERROR)
-    out = it->second.alloc;
+    out = it->second.*value;
   log_.push_back(c);
   return c.rc;
+}
+
+APIRET ScriptedHost::DriveAlloc(ULONG number, dos::FsAlloc &out) {
+  return DriveQuery(Op::DriveAlloc, number, &Drive::allocRc, &Drive::alloc, out);
 }
 
 APIRET ScriptedHost::DriveVolume(ULONG number, dos::FsVolume &out) {
-  Call c{Op::DriveVolume};
-  c.id = number;
-  auto it = drives_.find(number);
-  c.rc = it == drives_.end() ? ERROR_INVALID_DRIVE : it->second.volumeRc;
-  if (c.rc == NO_ERROR)
-    out = it->second.volume;
-  log_.push_back(c);
-  return c.rc;
+  return DriveQuery(Op::DriveVolume, number, &Drive::volumeRc, &Drive::volume, out);
 }
 
 APIRET ScriptedHost::DriveAttach(ULONG number, dos::FsAttach &out) {
-  Call c{Op::DriveAttach};
-  c.id = number;
-  auto it = drives_.find(number);
-  c.rc = it == drives_.end() ? ERROR_INVALID_DRIVE : it->second.attachRc;
-  if (c.rc == NO_ERROR)
-    out = it->second.attach;
-  log_.push_back(c);
-  return c.rc;
+  return DriveQuery(Op::DriveAttach, number, &Drive::attachRc, &Drive::attach, out);
 }
 
 // ---- files -------------------------------------------------------------------

@@ -126,6 +126,9 @@ private:
     unsigned seeks = 0;
   };
   static std::string Key(const std::string &path);
+  // One of a drive's three scripted queries, logged.
+  template <class T>
+  APIRET DriveQuery(Op op, ULONG number, APIRET Drive::*rc, T Drive::*value, T &out);
 
   std::map<ULONG, Answer> sys_;
   std::map<ULONG, Answer> dev_;
