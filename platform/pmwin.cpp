@@ -76,6 +76,13 @@ QRect OuterRect(const QWidget *w) { return Decorated() ? w->frameGeometry() : w-
 
 BOOL IsTopLevel(const PMWND *pw) { return pw->hwndParent == HWND_DESKTOP; }
 
+// Brings a window to the top of its siblings. A top level window is stacked
+// by the window system; the offscreen and minimal platforms have no stacking
+// and would only warn on the error output.
+void RaiseWindow(QWidget *w) {
+  if (!w->isWindow() || Decorated()) w->raise();
+}
+
 // Shows a window. A platform without real decorations may push a newly
 // shown window aside for a frame it does not draw; the place asked for wins.
 void ShowWindow(PMWND *pw) {
@@ -741,7 +748,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     if (!pw) return TRUE;
   }
   if (fl & SWP_ZORDER) {
-    if (hwndInsertBehind == HWND_TOP) pw->w->raise();
+    if (hwndInsertBehind == HWND_TOP) RaiseWindow(pw->w);
     else if (hwndInsertBehind == HWND_BOTTOM) pw->w->lower();
   }
   if (fl & SWP_HIDE) pw->w->hide();
@@ -750,7 +757,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
   else if (fl & SWP_RESTORE) pw->w->showNormal();
   else if (fl & SWP_SHOW) ShowWindow(pw);
   if ((fl & SWP_ACTIVATE) && pw->w->isWindow()) {
-    pw->w->raise();
+    RaiseWindow(pw->w);
     pw->w->activateWindow();
     if (pw->kind == PMK_FRAME) FocusFirstTabStop(pw);
   }

@@ -1,11 +1,19 @@
 # Runs tolvane-snapshot into a fresh directory and checks what it wrote:
 # four pages, each an image and a description of the page's controls.
 #   cmake -DTOOL=<tolvane-snapshot> -DDIR=<scratch dir> -P snapshot_run.cmake
-file(REMOVE_RECURSE ${DIR})
-file(MAKE_DIRECTORY ${DIR})
-execute_process(COMMAND ${TOOL} ${DIR} RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 120)
+file(REMOVE_RECURSE ${DIR} ${DIR}-runtime)
+file(MAKE_DIRECTORY ${DIR} ${DIR}-runtime)
+# a private runtime directory, as a desktop session has, so that Qt has
+# nothing to complain about but the program itself
+file(CHMOD ${DIR}-runtime PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_RUNTIME_DIR=${DIR}-runtime ${TOOL} ${DIR}
+                RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 120)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "tolvane-snapshot failed (${rc}): ${err}")
+endif()
+# a good run is silent: no warning of Qt's or of the program's
+if(NOT err STREQUAL "")
+  message(FATAL_ERROR "tolvane-snapshot wrote on its error output:\n${err}")
 endif()
 set(tabs "~System" "~Memory" "~Local" "~Remote")
 set(dialogs 1000 2000 3000 4000)
