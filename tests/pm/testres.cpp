@@ -72,56 +72,6 @@ static const char *const xpmMain32[] = {
   ".jhfdb#nljhfdb#nljhfdb#nljhfdb#.",
   ".lkjihgfedcba#.nmlkjihgfedcba#..",
   "................................"};
-static const char *const xpmPage32[] = {
-  "32 32 16 1",
-  ". c None",
-  "# c #10ef28",
-  "a c #20df50",
-  "b c #30cf78",
-  "c c #40bfa0",
-  "d c #50afc8",
-  "e c #609ff0",
-  "f c #708f18",
-  "g c #807f40",
-  "h c #906f68",
-  "i c #a05f90",
-  "j c #b04fb8",
-  "k c #c03fe0",
-  "l c #d02f08",
-  "m c #e01f30",
-  "n c #f00f58",
-  "................................",
-  ".bdfhjln#bdfhjln#bdfhjln#bdfhjl.",
-  ".dgjm#cfil.behknadgjm#cfil.behk.",
-  ".fjnbfjnbfjnbfjnbfjnbfjnbfjnbfj.",
-  ".hmbglafk#ej.dinchmbglafk#ej.di.",
-  ".j#flbhndj#flbhndj#flbhndj#flbh.",
-  ".lcjah.fmdkbi#gnelcjah.fmdkbi#g.",
-  ".nfnfnfnfnfnfnfnfnfnfnfnfnfnfnf.",
-  ".#ibkdmf.hajcleng#ibkdmf.hajcle.",
-  ".blf#jdnhblf#jdnhblf#jdnhblf#jd.",
-  ".d.je#kfalgbmhcnid.je#kfalgbmhc.",
-  ".fbnjfbnjfbnjfbnjfbnjfbnjfbnjfb.",
-  ".heb.lifc#mjgdankheb.lifc#mjgda.",
-  ".jhfdb#nljhfdb#nljhfdb#nljhfdb#.",
-  ".lkjihgfedcba#.nmlkjihgfedcba#..",
-  ".nnnnnnnnnnnnnnnnnnnnnnnnnnnnnn.",
-  ".#abcdefghijklmn.#abcdefghijklm.",
-  ".bdfhjln#bdfhjln#bdfhjln#bdfhjl.",
-  ".dgjm#cfil.behknadgjm#cfil.behk.",
-  ".fjnbfjnbfjnbfjnbfjnbfjnbfjnbfj.",
-  ".hmbglafk#ej.dinchmbglafk#ej.di.",
-  ".j#flbhndj#flbhndj#flbhndj#flbh.",
-  ".lcjah.fmdkbi#gnelcjah.fmdkbi#g.",
-  ".nfnfnfnfnfnfnfnfnfnfnfnfnfnfnf.",
-  ".#ibkdmf.hajcleng#ibkdmf.hajcle.",
-  ".blf#jdnhblf#jdnhblf#jdnhblf#jd.",
-  ".d.je#kfalgbmhcnid.je#kfalgbmhc.",
-  ".fbnjfbnjfbnjfbnjfbnjfbnjfbnjfb.",
-  ".heb.lifc#mjgdankheb.lifc#mjgda.",
-  ".jhfdb#nljhfdb#nljhfdb#nljhfdb#.",
-  ".lkjihgfedcba#.nmlkjihgfedcba#..",
-  "................................"};
 static const char *const xpmPage20[] = {
   "20 20 2 1",
   ". c None",
@@ -148,7 +98,8 @@ static const char *const xpmPage20[] = {
   "...................."};
 
 static const char *const *const apMain[] = {xpmMain16, xpmMain32};
-static const char *const *const apPage[] = {xpmPage20, xpmPage32};
+// the page icon's large image is the main icon's
+static const char *const *const apPage[] = {xpmPage20, xpmMain32};
 
 static const ICONDEF Icons[] = {
     {TID_MAINICON, 2, apMain},
