@@ -54,6 +54,7 @@ done
 [ "$runs" -ge 1 ] 2>/dev/null || { echo "startup.sh: RUNS must be a positive number" >&2; exit 2; }
 
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb.sh"
 root=$(cd "$here/../.." && pwd)
 build=${build:-$root/build}
 mapwatch=$build/tools/bench/mapwatch
@@ -102,27 +103,7 @@ trap 'exit 130' INT TERM
 
 # ---- a private X server ----------------------------------------------------
 start_xvfb() {
-  local n tries=0
-  n=$((100 + $$ % 400))
-  while [ $tries -lt 50 ]; do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log" &
-      xvfb_pid=$!
-      for _ in $(seq 100); do
-        [ -S "/tmp/.X11-unix/X$n" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.05
-      done
-      if [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-        export DISPLAY=":$n"
-        return 0
-      fi
-      wait "$xvfb_pid" 2>/dev/null || true
-      xvfb_pid=""
-    fi
-    n=$((n + 1))
-    tries=$((tries + 1))
-  done
+  start_private_xvfb $((100 + $$ % 400)) "$work/xvfb.log" && return 0
   echo "startup.sh: could not start Xvfb" >&2
   cat "$work/xvfb.log" >&2
   exit 2

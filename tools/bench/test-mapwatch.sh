@@ -17,23 +17,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-n=$((500 + $$ % 400))
-for _ in $(seq 50); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-      [ -S "/tmp/.X11-unix/X$n" ] && break
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      sleep 0.05
-    done
-    [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null && break
-    xvfb_pid=""
-  fi
-  n=$((n + 1))
-done
-[ -n "$xvfb_pid" ] || { echo "FAIL: could not start Xvfb"; exit 1; }
-export DISPLAY=":$n" XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb
+. "$(dirname "$0")/xvfb.sh"
+start_private_xvfb $((500 + $$ % 400)) /dev/null ||
+  { echo "FAIL: could not start Xvfb"; exit 1; }
+export XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb
 chmod 700 "$work"
 
 result='^map_ms=[0-9]+\.[0-9] hwm_kb=[0-9]+$'

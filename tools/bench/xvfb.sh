@@ -1,0 +1,27 @@
+# A private X server for the benchmark scripts, sourced by them.
+#   start_private_xvfb FIRST LOG
+# tries display numbers from FIRST up (50 of them), skipping those in use,
+# and waits for the server's socket. On success it sets xvfb_pid and
+# exports DISPLAY; on failure it returns 1 with xvfb_pid empty. The
+# server's messages go to LOG.
+start_private_xvfb() {
+  local n=$1 log=$2 tries
+  xvfb_pid=""
+  for ((tries = 0; tries < 50; tries++, n++)); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp 2>"$log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+      [ -S "/tmp/.X11-unix/X$n" ] && break
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    if [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+  done
+  return 1
+}
