@@ -1,6 +1,9 @@
 // Drawing and input of the window manager's widgets.
 #include "pmwidgets.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -38,6 +41,25 @@ void PmFrameWidget::moveEvent(QMoveEvent *e) {
 void PmFrameWidget::showEvent(QShowEvent *e) {
   QWidget::showEvent(e);
   PmWidgetResized(this);
+}
+
+// ---- frames -------------------------------------------------------------------
+// A one-unit frame along the inside of r. At a fractional scale a one-unit
+// line falls between device pixels and an edge on the widget's border can be
+// clipped away; four filled edges of a whole number of device pixels each
+// always land inside the widget's pixels.
+static void PmFrameRect(QPainter &p, const QRect &r, const QColor &c) {
+  qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
+  qreal t = std::max(1.0, std::floor(dpr)) / dpr;
+  QRectF rf(r);
+  if (rf.width() < 2 * t || rf.height() < 2 * t) {
+    p.fillRect(rf, c);
+    return;
+  }
+  p.fillRect(QRectF(rf.left(), rf.top(), rf.width(), t), c);
+  p.fillRect(QRectF(rf.left(), rf.bottom() - t, rf.width(), t), c);
+  p.fillRect(QRectF(rf.left(), rf.top() + t, t, rf.height() - 2 * t), c);
+  p.fillRect(QRectF(rf.right() - t, rf.top() + t, t, rf.height() - 2 * t), c);
 }
 
 // ---- windows of registered classes ----------------------------------------
@@ -155,13 +177,10 @@ void PmStaticWidget::paintEvent(QPaintEvent *) {
   }
   case SS_FGNDFRAME:
   case SS_HALFTONEFRAME:
-    p.setPen(fg);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(0, 0, -1, -1));
+    PmFrameRect(p, r, fg);
     break;
   case SS_BKGNDFRAME:
-    p.setPen(pal.color(QPalette::Window));
-    p.drawRect(r.adjusted(0, 0, -1, -1));
+    PmFrameRect(p, r, pal.color(QPalette::Window));
     break;
   case SS_FGNDRECT:
   case SS_HALFTONERECT:
@@ -172,8 +191,7 @@ void PmStaticWidget::paintEvent(QPaintEvent *) {
     break;
   case SS_GROUPBOX: {
     QFontMetrics fm(font());
-    p.setPen(pal.color(QPalette::Mid));
-    p.drawRect(r.adjusted(0, fm.height() / 2, -1, -1));
+    PmFrameRect(p, r.adjusted(0, fm.height() / 2, 0, 0), pal.color(QPalette::Mid));
     QString t = PmText(pw->text);
     if (!t.isEmpty()) {
       QRect rt(6, 0, fm.horizontalAdvance(t) + 4, fm.height());
@@ -223,9 +241,7 @@ void PmEntryWidget::paintEvent(QPaintEvent *e) {
   if (!fMargin) return;
   // the margin's frame, outside the text area
   QPainter p(this);
-  p.setPen(palette().color(hasFocus() ? QPalette::Highlight : QPalette::Mid));
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(rect().adjusted(0, 0, -1, -1));
+  PmFrameRect(p, rect(), palette().color(hasFocus() ? QPalette::Highlight : QPalette::Mid));
 }
 
 void PmEntryWidget::resizeEvent(QResizeEvent *e) {

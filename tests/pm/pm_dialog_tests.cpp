@@ -466,3 +466,51 @@ TEST_F(PmDialogTest, VisibleTemplateShowsAtLoadAndFocusesFirstTabStop) {
   QRect g = WidgetOf(hwndDlg)->geometry();
   EXPECT_EQ(WidgetOf(hwndClient)->height() - (g.bottom() + 1), y);
 }
+
+// Frames keep all four edges at any scale: at 125 % a one-unit line falls
+// between device pixels, and the edge at the widget's border was lost.
+TEST_F(PmDialogTest, FramesKeepAllFourEdgesAtFractionalScales) {
+  LoadShown();
+  QWidget *dlg = WidgetOf(f.hwndDlg);
+  struct EDGED {
+    USHORT id;
+    QPalette::ColorRole role;
+  };
+  const EDGED framed[] = {
+      {TID_FRAME, QPalette::WindowText},
+      {TID_AROUNDROWS, QPalette::WindowText},
+      {TID_VALUE, QPalette::Mid},
+  };
+  for (double dpr : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5}) {
+    QImage img((QSizeF(dlg->size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::magenta);
+    dlg->render(&img);
+    for (const EDGED &e : framed) {
+      QWidget *w = WidgetOf(WinWindowFromID(f.hwndDlg, e.id));
+      QRgb c = w->palette().color(e.role).rgb();
+      QRect g = w->geometry();
+      // the device pixels the control covers
+      int x0 = std::lround(g.x() * dpr), x1 = std::lround((g.x() + g.width()) * dpr) - 1;
+      int y0 = std::lround(g.y() * dpr), y1 = std::lround((g.y() + g.height()) * dpr) - 1;
+      // a line is there when a row (column) next to the edge has the colour
+      // along all of the edge but its corners
+      auto row = [&](int y) {
+        for (int x = x0 + 3; x <= x1 - 3; ++x)
+          if (img.pixel(x, y) != c) return false;
+        return true;
+      };
+      auto col = [&](int x) {
+        for (int y = y0 + 3; y <= y1 - 3; ++y)
+          if (img.pixel(x, y) != c) return false;
+        return true;
+      };
+      const char *name[] = {"top", "bottom", "left", "right"};
+      bool found[] = {row(y0) || row(y0 + 1), row(y1) || row(y1 - 1), col(x0) || col(x0 + 1),
+                      col(x1) || col(x1 - 1)};
+      for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(found[i]) << "control " << e.id << " at scale " << dpr << ": no " << name[i]
+                              << " edge";
+    }
+  }
+}
