@@ -91,8 +91,7 @@ static void SizedTabs(LONG *pcx, LONG *pcy) {
 }
 
 static QSize ReferencePageArea(const QFont &fontNotebook, LONG cxTab, LONG cyTab) {
-  QString platform = QGuiApplication::platformName();
-  bool decorated = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+  bool decorated = PmDecorated();
   QSize client(570 - (decorated ? 10 : 0), 479 - (decorated ? 36 : 0));
   PMWND nb{};
   QFontMetrics fm(fontNotebook);

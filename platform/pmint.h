@@ -70,6 +70,9 @@ std::vector<PMWND *> PmChildren(HWND hwnd);
 std::vector<PMWND *> PmAllWindows();
 QWidget *PmParentWidget(HWND hwndParent);
 BOOL PmAppReady();
+// Whether a window system draws decorations at all: the offscreen and
+// minimal platforms only pretend to have a frame.
+bool PmDecorated();
 
 // Applies a window's PM rectangle to its widget (lower-left origin).
 void PmApplyGeometry(PMWND *pw);

@@ -56,23 +56,16 @@ int ScreenHeight() {
   return s ? s->geometry().height() : 0;
 }
 
-// Whether a window system draws decorations at all: the offscreen and
-// minimal platforms only pretend to have a frame.
-bool Decorated() {
-  QString p = QGuiApplication::platformName();
-  return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
-}
-
 // The decorations the window system draws around a top level window.
 QMargins FrameMargins(const QWidget *w) {
-  if (!Decorated()) return QMargins();
+  if (!PmDecorated()) return QMargins();
   QRect fg = w->frameGeometry(), g = w->geometry();
   return QMargins(g.left() - fg.left(), g.top() - fg.top(), fg.right() - g.right(),
                   fg.bottom() - g.bottom());
 }
 
 // The window with its decorations, in screen coordinates.
-QRect OuterRect(const QWidget *w) { return Decorated() ? w->frameGeometry() : w->geometry(); }
+QRect OuterRect(const QWidget *w) { return PmDecorated() ? w->frameGeometry() : w->geometry(); }
 
 BOOL IsTopLevel(const PMWND *pw) { return pw->hwndParent == HWND_DESKTOP; }
 
@@ -80,7 +73,7 @@ BOOL IsTopLevel(const PMWND *pw) { return pw->hwndParent == HWND_DESKTOP; }
 // by the window system; the offscreen and minimal platforms have no stacking
 // and would only warn on the error output.
 void RaiseWindow(QWidget *w) {
-  if (!w->isWindow() || Decorated()) w->raise();
+  if (!w->isWindow() || PmDecorated()) w->raise();
 }
 
 // Shows a window. A platform without real decorations may push a newly
@@ -90,7 +83,7 @@ void ShowWindow(PMWND *pw) {
   HWND hwnd = pw->hwnd;
   LONG x = pw->x, y = pw->y, cx = pw->cx, cy = pw->cy;
   pw->w->show();
-  if (!(pw = PmFind(hwnd)) || !pw->w->isWindow() || Decorated()) return;
+  if (!(pw = PmFind(hwnd)) || !pw->w->isWindow() || PmDecorated()) return;
   pw->x = x;
   pw->y = y;
   pw->cx = cx;
@@ -158,6 +151,13 @@ void KeepOffProcessor(int cpu) {
 }
 
 } // namespace
+
+// Whether a window system draws decorations at all: the offscreen and
+// minimal platforms only pretend to have a frame.
+bool PmDecorated() {
+  QString p = QGuiApplication::platformName();
+  return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
+}
 
 // ---- the window table ---------------------------------------------------------
 PMWND *PmFind(HWND hwnd) {
@@ -370,7 +370,7 @@ void PmApplyGeometry(PMWND *pw) {
       // without a sizing border the user cannot change the size
       pw->w->setFixedSize(cxIn, cyIn);
     }
-    if (Decorated()) {
+    if (PmDecorated()) {
       pw->w->resize(cxIn, cyIn);
       pw->w->move(pw->x, yTop); // the position of the decorations' corner
     } else {
@@ -462,7 +462,7 @@ void PmWidgetResized(QWidget *w) {
     QRect fg = OuterRect(w);
     QMargins m = FrameMargins(w);
     bool fStates = w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
-    if (!Decorated() && !fStates && w->size() == QSize(pw->cx, pw->cy) &&
+    if (!PmDecorated() && !fStates && w->size() == QSize(pw->cx, pw->cy) &&
         w->pos() != QPoint(pw->x, ScreenHeight() - pw->y - pw->cy)) {
       // nobody can move a window here but the platform, nudging it aside
       // for a frame it does not draw: keep the place asked for
