@@ -41,10 +41,10 @@ typedef struct _PROBE {
   ULONG cbFile;     // DosOpen's initial size, which applies only to a new file
 } PROBE;
 
-static const PROBE KrnlProbe = {"%s:\\OS2KRNL", "Internal revision", 17,
-                                KrnlChunk,      KRNL_CHUNK,          18, 15, 32768};
-static const PROBE LevelProbe = {"%s:\\OS2\\INSTALL\\SYSLEVEL.OS2", "SYSLEVEL", 8,
-                                 LevelChunk,                        LEVEL_CHUNK, 42, 7, 4096};
+static const PROBE KrnlProbe = {
+    "%s:\\OS2KRNL", "Internal revision", 17, KrnlChunk, KRNL_CHUNK, 18, 15, 32768};
+static const PROBE LevelProbe = {
+    "%s:\\OS2\\INSTALL\\SYSLEVEL.OS2", "SYSLEVEL", 8, LevelChunk, LEVEL_CHUNK, 42, 7, 4096};
 
 CHAR *FindString(const CHAR *find, ULONG findlen, CHAR *buf, ULONG buflen) {
   ULONG i, j;
@@ -159,6 +159,10 @@ static void ProbeFile(const PROBE *p, CHAR *Dest, const CHAR *drv) {
     CopyValue(Dest, Value, p->ValueLen);
 }
 
-void GetKernelRev(CHAR *KernelRev, const CHAR *drv) { ProbeFile(&KrnlProbe, KernelRev, drv); }
+void GetKernelRev(CHAR *KernelRev, const CHAR *drv) {
+  ProbeFile(&KrnlProbe, KernelRev, drv);
+}
 
-void GetCSDLevel(CHAR *CSDLevel, const CHAR *drv) { ProbeFile(&LevelProbe, CSDLevel, drv); }
+void GetCSDLevel(CHAR *CSDLevel, const CHAR *drv) {
+  ProbeFile(&LevelProbe, CSDLevel, drv);
+}

@@ -3,8 +3,7 @@
 
 #include "pages/drives.h"
 
-BOOL SameText(const CHAR *a, const CHAR *b, int n)
-{
+BOOL SameText(const CHAR *a, const CHAR *b, int n) {
   int i;
 
   for (i = 0; i < n; i++) {
@@ -16,12 +15,10 @@ BOOL SameText(const CHAR *a, const CHAR *b, int n)
   return TRUE;
 }
 
-double DriveTotal(const DRIVE *pDrv)
-{
+double DriveTotal(const DRIVE *pDrv) {
   return (double)pDrv->SectorNum * (double)pDrv->BytesPerSector * (double)pDrv->UnitNum;
 }
 
-double DriveAvail(const DRIVE *pDrv)
-{
+double DriveAvail(const DRIVE *pDrv) {
   return (double)pDrv->SectorNum * (double)pDrv->BytesPerSector * (double)pDrv->UnitAvail;
 }

@@ -4,13 +4,13 @@
 #include "info/info.h"
 #include "pages/pages.h"
 
-void FillPage1(HWND hwnd)
-{
+void FillPage1(HWND hwnd) {
   CHAR String[256];
 
   GetSysInfo();
 
-  snprintf(String, sizeof String, "%u.%u%u, Rev. %u", Sys.OSVer1, Sys.OSVer2, Sys.OSVer3, Sys.OSRev);
+  snprintf(String, sizeof String, "%u.%u%u, Rev. %u", Sys.OSVer1, Sys.OSVer2, Sys.OSVer3,
+           Sys.OSRev);
   WinSetDlgItemText(hwnd, 1005, String);
 
   snprintf(String, sizeof String, "%s", Sys.CSDLevel);

@@ -4,8 +4,7 @@
 #include "info/info.h"
 #include "pages/pages.h"
 
-void FillPage2(HWND hwnd)
-{
+void FillPage2(HWND hwnd) {
   CHAR String[256];
 
   GetProcInfo();

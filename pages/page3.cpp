@@ -10,8 +10,7 @@
 #include "pages/drives.h"
 #include "pages/pages.h"
 
-void FillPage3(HWND hwnd)
-{
+void FillPage3(HWND hwnd) {
   CHAR String[256];
   USHORT DrvIndex = 1;
   USHORT t;

@@ -8,8 +8,7 @@
 #include "pages/drives.h"
 #include "pages/pages.h"
 
-void FillPage4(HWND hwnd)
-{
+void FillPage4(HWND hwnd) {
   CHAR String[256];
   USHORT DrvIndex = 1;
   int n;

@@ -17,8 +17,7 @@ const char *const InfoText[5] = {
     "NetWare drives,\nNFS-mounted drives etc. \n\n\n\n",
 };
 
-void DisplayInfo(HWND hwndDlg, USHORT PageId)
-{
+void DisplayInfo(HWND hwndDlg, USHORT PageId) {
   CHAR MsgText[512];
 
   if (PageId < 1 || PageId > 4)
@@ -30,8 +29,7 @@ void DisplayInfo(HWND hwndDlg, USHORT PageId)
 
 // The four page procedures differ only in their filler and page number.
 static MRESULT PageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, void (*pfnFill)(HWND),
-                        USHORT PageId)
-{
+                        USHORT PageId) {
   switch (msg) {
   case WM_INITDLG:
     pfnFill(hwnd);
@@ -53,22 +51,18 @@ static MRESULT PageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, void (*pfn
   return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-MRESULT wpPage1(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
+MRESULT wpPage1(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return PageProc(hwnd, msg, mp1, mp2, FillPage1, 1);
 }
 
-MRESULT wpPage2(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
+MRESULT wpPage2(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return PageProc(hwnd, msg, mp1, mp2, FillPage2, 2);
 }
 
-MRESULT wpPage3(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
+MRESULT wpPage3(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return PageProc(hwnd, msg, mp1, mp2, FillPage3, 3);
 }
 
-MRESULT wpPage4(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
+MRESULT wpPage4(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return PageProc(hwnd, msg, mp1, mp2, FillPage4, 4);
 }

@@ -30,10 +30,10 @@ struct FsVolume {
 };
 
 struct FsAttach {
-  uint16_t type = 0;    // FSAT_...
-  std::string name;     // device name, "E:"
-  std::string fsdName;  // driver name, "EXT4"
-  std::string fsaData;  // attach data: a network drive's remote source
+  uint16_t type = 0;   // FSAT_...
+  std::string name;    // device name, "E:"
+  std::string fsdName; // driver name, "EXT4"
+  std::string fsaData; // attach data: a network drive's remote source
   // When not empty, the record's bytes exactly as they are to be returned,
   // instead of a record built from the fields above (tests of odd records).
   std::string raw;

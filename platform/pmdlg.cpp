@@ -17,19 +17,22 @@
 // ---- resources ----------------------------------------------------------------
 const DLGTEMPLATEDEF *PmFindDialog(ULONG id) {
   for (ULONG i = 0; i < ResourceDirectory.cDialogs; ++i)
-    if (ResourceDirectory.pDialogs[i].id == id) return &ResourceDirectory.pDialogs[i];
+    if (ResourceDirectory.pDialogs[i].id == id)
+      return &ResourceDirectory.pDialogs[i];
   return nullptr;
 }
 
 const ICONDEF *PmFindIcon(ULONG id) {
   for (ULONG i = 0; i < ResourceDirectory.cIcons; ++i)
-    if (ResourceDirectory.pIcons[i].id == id) return &ResourceDirectory.pIcons[i];
+    if (ResourceDirectory.pIcons[i].id == id)
+      return &ResourceDirectory.pIcons[i];
   return nullptr;
 }
 
 // An XPM image opens with "<width> <height> <colours> <chars per pixel>".
 static bool XpmHeader(const char *const *xpm, int *pcx, int *pcy, int *pcColors) {
-  if (!xpm || !xpm[0]) return false;
+  if (!xpm || !xpm[0])
+    return false;
   int cpp = 0;
   return sscanf(xpm[0], "%d %d %d %d", pcx, pcy, pcColors, &cpp) == 4 && *pcx > 0 && *pcy > 0;
 }
@@ -37,18 +40,23 @@ static bool XpmHeader(const char *const *xpm, int *pcx, int *pcy, int *pcColors)
 // Icons are decoded once; the pixmaps live until the application ends.
 static std::map<std::pair<ULONG, int>, QPixmap> g_iconCache;
 
-void PmDropIconCache() { g_iconCache.clear(); }
+void PmDropIconCache() {
+  g_iconCache.clear();
+}
 
 QPixmap PmIconPixmap(ULONG id, int cxWanted) {
   const ICONDEF *pi = PmFindIcon(id);
-  if (!pi || !PmAppReady()) return QPixmap();
+  if (!pi || !PmAppReady())
+    return QPixmap();
   auto key = std::make_pair(id, cxWanted);
   auto it = g_iconCache.find(key);
-  if (it != g_iconCache.end()) return it->second;
+  if (it != g_iconCache.end())
+    return it->second;
   int best = -1, bestDist = 0, bestColors = 0;
   for (ULONG i = 0; i < pi->cImages; ++i) {
     int cx, cy, cColors;
-    if (!XpmHeader(pi->apImages[i], &cx, &cy, &cColors)) continue;
+    if (!XpmHeader(pi->apImages[i], &cx, &cy, &cColors))
+      continue;
     int dist = std::abs(cx - cxWanted);
     if (best < 0 || dist < bestDist || (dist == bestDist && cColors > bestColors)) {
       best = (int)i;
@@ -64,12 +72,15 @@ QPixmap PmIconPixmap(ULONG id, int cxWanted) {
 QIcon PmIconFromResource(ULONG id) {
   QIcon icon;
   const ICONDEF *pi = PmFindIcon(id);
-  if (!pi || !PmAppReady()) return icon;
+  if (!pi || !PmAppReady())
+    return icon;
   for (ULONG i = 0; i < pi->cImages; ++i) {
     int cx, cy, cColors;
-    if (!XpmHeader(pi->apImages[i], &cx, &cy, &cColors)) continue;
+    if (!XpmHeader(pi->apImages[i], &cx, &cy, &cColors))
+      continue;
     QPixmap pm(pi->apImages[i]);
-    if (!pm.isNull()) icon.addPixmap(pm);
+    if (!pm.isNull())
+      icon.addPixmap(pm);
   }
   return icon;
 }
@@ -126,10 +137,12 @@ QFont PmDialogFont() {
   QSize area = ReferencePageArea(f, cxTab, cyTab);
   for (int i = 0; i < 40 && !PageFits(f, area); ++i) {
     if (f.pointSizeF() > 0) {
-      if (f.pointSizeF() <= 5.0) break;
+      if (f.pointSizeF() <= 5.0)
+        break;
       f.setPointSizeF(f.pointSizeF() - 0.5);
     } else {
-      if (f.pixelSize() <= 7) break;
+      if (f.pixelSize() <= 7)
+        break;
       f.setPixelSize(f.pixelSize() - 1);
     }
   }
@@ -193,7 +206,8 @@ std::vector<PMWORD> PmCellWords(const QString &text, double cxCell) {
 
 double PmTextWidth(const QFont &f, const QString &text, double cxCell) {
   QFontMetricsF fm(f);
-  if (cxCell <= 0) return fm.horizontalAdvance(text);
+  if (cxCell <= 0)
+    return fm.horizontalAdvance(text);
   double cx = 0;
   for (const PMWORD &w : PmCellWords(text, cxCell))
     cx = std::max(cx, w.x + fm.horizontalAdvance(w.word));
@@ -201,14 +215,18 @@ double PmTextWidth(const QFont &f, const QString &text, double cxCell) {
 }
 
 // ---- loading ------------------------------------------------------------------
-HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
-                ULONG idDlg, PVOID pCreateParams) {
+HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
+                PVOID pCreateParams) {
   (void)hmod;
-  if (!PmAppReady()) return NULLHANDLE;
-  if (hwndParent != HWND_DESKTOP && !PmFind(hwndParent)) return NULLHANDLE;
-  if (hwndOwner && hwndOwner != HWND_DESKTOP && !PmFind(hwndOwner)) return NULLHANDLE;
+  if (!PmAppReady())
+    return NULLHANDLE;
+  if (hwndParent != HWND_DESKTOP && !PmFind(hwndParent))
+    return NULLHANDLE;
+  if (hwndOwner && hwndOwner != HWND_DESKTOP && !PmFind(hwndOwner))
+    return NULLHANDLE;
   const DLGTEMPLATEDEF *pt = PmFindDialog(idDlg);
-  if (!pt) return NULLHANDLE;
+  if (!pt)
+    return NULLHANDLE;
 
   QFont font = PmDialogFont();
   HWND hwndDlg = PmNewWindow(PMK_DIALOG, hwndParent, hwndOwner, pt->id, pt->flStyle);
@@ -217,7 +235,8 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
   pd->text = PmTemplateText(pt->pszTitle, pt->codePage).toUtf8().toStdString();
   QWidget *parentW = PmParentWidget(hwndParent);
   PmDialogWidget *w = new PmDialogWidget(parentW);
-  if (!parentW) w->setWindowFlags(Qt::Dialog);
+  if (!parentW)
+    w->setWindowFlags(Qt::Dialog);
   w->setFont(font);
   PmBindWidget(w, hwndDlg);
   pd->w = w;
@@ -239,10 +258,11 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
     LONG x, y, cx, cy;
     PmDuToPixels(font, it.x, it.y, it.cx, it.cy, &x, &y, &cx, &cy);
     std::string text = PmTemplateText(it.pszText, pt->codePage).toUtf8().toStdString();
-    HWND hc = WinCreateWindow(hwndDlg, it.pszClass, text.c_str(), it.flStyle, x, y, cx, cy,
-                              hwndDlg, HWND_BOTTOM, it.id, NULL, NULL);
+    HWND hc = WinCreateWindow(hwndDlg, it.pszClass, text.c_str(), it.flStyle, x, y, cx, cy, hwndDlg,
+                              HWND_BOTTOM, it.id, NULL, NULL);
     PMWND *pc = PmFind(hc);
-    if (!pc) continue;
+    if (!pc)
+      continue;
     if (it.pszPresParam && pc->kind == PMK_STATIC) {
       pc->cxCell = PmColumnsCell(font, it.pszPresParam);
       PmApplyGeometry(pc);
@@ -252,7 +272,8 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
     pc->duy = it.y;
     pc->ducx = it.cx;
     pc->ducy = it.cy;
-    if (it.flStyle & WS_TABSTOP) tabStops.push_back(hc);
+    if (it.flStyle & WS_TABSTOP)
+      tabStops.push_back(hc);
   }
   // the Tab order among the tab stops is set when the controls get their
   // widgets, with the dialog's first showing
@@ -267,8 +288,10 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
   // the procedure initialises the dialog before it is handed out
   MRESULT mr = PmCallProc(pd, WM_INITDLG, MPFROMHWND(pd->hwndFocusInit), MPFROMP(pCreateParams));
   pd = PmFind(hwndDlg);
-  if (!pd) return NULLHANDLE;
-  if (mr) pd->hwndFocusInit = NULLHANDLE; // the procedure placed the focus itself
+  if (!pd)
+    return NULLHANDLE;
+  if (mr)
+    pd->hwndFocusInit = NULLHANDLE; // the procedure placed the focus itself
   if (pt->flStyle & WS_VISIBLE) {
     w->show();
     if (PMWND *pf = PmWithWidget(PmFind(pd->hwndFocusInit)); pf && pf->w)
@@ -279,7 +302,8 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
 
 MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   (void)mp2;
-  if (!PmFind(hwnd)) return (MRESULT)0;
+  if (!PmFind(hwnd))
+    return (MRESULT)0;
   switch (msg) {
   case WM_INITDLG:
     return (MRESULT)FALSE;
@@ -296,7 +320,8 @@ MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
   PMWND *pd = PmFind(hwndDlg);
-  if (!pd || !pd->w) return FALSE;
+  if (!pd || !pd->w)
+    return FALSE;
   pd->ulResult = usResult;
   pd->w->hide();
   return TRUE;
@@ -304,12 +329,14 @@ BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
 
 BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText) {
   HWND hwnd = WinWindowFromID(hwndDlg, idItem);
-  if (!hwnd) return FALSE;
+  if (!hwnd)
+    return FALSE;
   return WinSetWindowText(hwnd, pszText);
 }
 
 ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG cchBufferMax, PSZ pchBuffer) {
   HWND hwnd = WinWindowFromID(hwndDlg, idItem);
-  if (!hwnd) return 0;
+  if (!hwnd)
+    return 0;
   return (ULONG)WinQueryWindowText(hwnd, cchBufferMax, pchBuffer);
 }

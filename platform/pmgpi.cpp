@@ -26,24 +26,30 @@ void CopyName(CHAR *dst, const QString &s) {
 
 HPS WinGetPS(HWND hwnd) {
   PMWND *pw = PmWithWidget(PmFind(hwnd));
-  if (!pw || !pw->w) return NULLHANDLE;
+  if (!pw || !pw->w)
+    return NULLHANDLE;
   HPS hps = g_hpsNext++;
   g_ps[hps] = PS{hwnd, pw->w->font()};
   return hps;
 }
 
-BOOL WinReleasePS(HPS hps) { return g_ps.erase(hps) ? TRUE : FALSE; }
+BOOL WinReleasePS(HPS hps) {
+  return g_ps.erase(hps) ? TRUE : FALSE;
+}
 
 BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics) {
   auto it = g_ps.find(hps);
-  if (it == g_ps.end() || !pfmMetrics || lMetricsLength < 0) return FALSE;
+  if (it == g_ps.end() || !pfmMetrics || lMetricsLength < 0)
+    return FALSE;
   const QFont &f = it->second.font;
   QFontMetrics fm(f);
   QFontInfo fi(f);
   FONTMETRICS m;
   memset(&m, 0, sizeof(m));
   CopyName(m.szFamilyname, fi.family());
-  CopyName(m.szFacename, fi.family() + (fi.styleName().isEmpty() ? QString() : QLatin1Char(' ') + fi.styleName()));
+  CopyName(m.szFacename,
+           fi.family() +
+               (fi.styleName().isEmpty() ? QString() : QLatin1Char(' ') + fi.styleName()));
   m.usCodePage = 850;
   m.lEmHeight = fi.pixelSize() > 0 ? fi.pixelSize() : fm.height();
   m.lXHeight = fm.xHeight();
@@ -77,6 +83,7 @@ BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCH pchString, LONG lCount2, PPOINTL
   box[TXTBOX_TOPRIGHT] = POINTL{cx, fm.ascent()};
   box[TXTBOX_BOTTOMRIGHT] = POINTL{cx, -fm.descent()};
   box[TXTBOX_CONCAT] = POINTL{cx, 0};
-  for (LONG i = 0; i < lCount2 && i < TXTBOX_COUNT; ++i) aptlPoints[i] = box[i];
+  for (LONG i = 0; i < lCount2 && i < TXTBOX_COUNT; ++i)
+    aptlPoints[i] = box[i];
   return TRUE;
 }

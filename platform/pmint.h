@@ -12,9 +12,9 @@
 class QWidget;
 
 enum PMKIND {
-  PMK_FRAME,    // a standard frame window (top level)
-  PMK_CLIENT,   // a window of a registered class
-  PMK_DIALOG,   // a dialog loaded from a template
+  PMK_FRAME,  // a standard frame window (top level)
+  PMK_CLIENT, // a window of a registered class
+  PMK_DIALOG, // a dialog loaded from a template
   PMK_STATIC,
   PMK_BUTTON,
   PMK_ENTRY,
@@ -32,28 +32,28 @@ struct PMPAGE {
 struct PMWND {
   HWND hwnd;
   PMKIND kind;
-  PFNWP pfn;           // the procedure (a class's, a dialog's or a control's)
+  PFNWP pfn; // the procedure (a class's, a dialog's or a control's)
   ULONG flStyle;
-  ULONG flFrame;       // frames: their FCF_ creation flags
+  ULONG flFrame; // frames: their FCF_ creation flags
   ULONG id;
-  HWND hwndParent;     // HWND_DESKTOP for top level windows
+  HWND hwndParent; // HWND_DESKTOP for top level windows
   HWND hwndOwner;
-  HWND hwndClient;     // frames: their client
+  HWND hwndClient; // frames: their client
   QWidget *w;
-  std::string text;    // raw bytes, as given (template code page or UTF-8)
+  std::string text; // raw bytes, as given (template code page or UTF-8)
   // position in the parent, PM coordinates (lower left origin)
   LONG x, y, cx, cy;
   LONG cxNotified, cyNotified; // the size last reported with WM_SIZE
-  BOOL fManagedPage;   // placed by a notebook, not by its PM rectangle
-  BOOL fHasDU;         // created from a template: position in dialog units
+  BOOL fManagedPage;           // placed by a notebook, not by its PM rectangle
+  BOOL fHasDU;                 // created from a template: position in dialog units
   SHORT dux, duy, ducx, ducy;
-  LONG lInflate;       // entry fields with a margin: pixels drawn outside
-  double cxCell;       // statics laid out in character cells: a cell's width in pixels
-  BOOL fElide;         // statics: the text is wider than the room it has
-  BOOL fDeferred;      // controls: no widget until their dialog is first shown
-  BOOL fRealized;      // dialogs: shown once, every control has its widget
-  HWND hwndFocusInit;  // dialogs: the control that takes the focus first
-  ULONG ulResult;      // dialogs: WinDismissDlg's result
+  LONG lInflate;      // entry fields with a margin: pixels drawn outside
+  double cxCell;      // statics laid out in character cells: a cell's width in pixels
+  BOOL fElide;        // statics: the text is wider than the room it has
+  BOOL fDeferred;     // controls: no widget until their dialog is first shown
+  BOOL fRealized;     // dialogs: shown once, every control has its widget
+  HWND hwndFocusInit; // dialogs: the control that takes the focus first
+  ULONG ulResult;     // dialogs: WinDismissDlg's result
   BOOL fDestroying;
   // notebook state
   std::vector<PMPAGE> pages;

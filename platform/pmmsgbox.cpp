@@ -5,13 +5,15 @@
 
 #include "pmint.h"
 
-ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption,
-                    ULONG idWindow, ULONG flStyle) {
+ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
+                    ULONG flStyle) {
   (void)hwndParent;
   (void)idWindow;
-  if (!PmAppReady()) return MBID_ERROR;
+  if (!PmAppReady())
+    return MBID_ERROR;
   PMWND *po = PmFind(hwndOwner);
-  if (hwndOwner && hwndOwner != HWND_DESKTOP && !po) return MBID_ERROR;
+  if (hwndOwner && hwndOwner != HWND_DESKTOP && !po)
+    return MBID_ERROR;
   QWidget *parent = (po && po->w) ? po->w->window() : nullptr;
 
   QMessageBox box(parent);
@@ -42,36 +44,61 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
   };
   std::vector<BTN> btns;
   switch (flStyle & 0x000f) {
-  case MB_OK: btns = {{QMessageBox::Ok, MBID_OK}}; break;
-  case MB_OKCANCEL: btns = {{QMessageBox::Ok, MBID_OK}, {QMessageBox::Cancel, MBID_CANCEL}}; break;
-  case MB_RETRYCANCEL: btns = {{QMessageBox::Retry, MBID_RETRY}, {QMessageBox::Cancel, MBID_CANCEL}}; break;
+  case MB_OK:
+    btns = {{QMessageBox::Ok, MBID_OK}};
+    break;
+  case MB_OKCANCEL:
+    btns = {{QMessageBox::Ok, MBID_OK}, {QMessageBox::Cancel, MBID_CANCEL}};
+    break;
+  case MB_RETRYCANCEL:
+    btns = {{QMessageBox::Retry, MBID_RETRY}, {QMessageBox::Cancel, MBID_CANCEL}};
+    break;
   case MB_ABORTRETRYIGNORE:
-    btns = {{QMessageBox::Abort, MBID_ABORT}, {QMessageBox::Retry, MBID_RETRY}, {QMessageBox::Ignore, MBID_IGNORE}};
+    btns = {{QMessageBox::Abort, MBID_ABORT},
+            {QMessageBox::Retry, MBID_RETRY},
+            {QMessageBox::Ignore, MBID_IGNORE}};
     break;
-  case MB_YESNO: btns = {{QMessageBox::Yes, MBID_YES}, {QMessageBox::No, MBID_NO}}; break;
+  case MB_YESNO:
+    btns = {{QMessageBox::Yes, MBID_YES}, {QMessageBox::No, MBID_NO}};
+    break;
   case MB_YESNOCANCEL:
-    btns = {{QMessageBox::Yes, MBID_YES}, {QMessageBox::No, MBID_NO}, {QMessageBox::Cancel, MBID_CANCEL}};
+    btns = {{QMessageBox::Yes, MBID_YES},
+            {QMessageBox::No, MBID_NO},
+            {QMessageBox::Cancel, MBID_CANCEL}};
     break;
-  case MB_CANCEL: btns = {{QMessageBox::Cancel, MBID_CANCEL}}; break;
-  case MB_ENTER: btns = {{QMessageBox::Ok, MBID_ENTER}}; break;
-  case MB_ENTERCANCEL: btns = {{QMessageBox::Ok, MBID_ENTER}, {QMessageBox::Cancel, MBID_CANCEL}}; break;
-  default: return MBID_ERROR;
+  case MB_CANCEL:
+    btns = {{QMessageBox::Cancel, MBID_CANCEL}};
+    break;
+  case MB_ENTER:
+    btns = {{QMessageBox::Ok, MBID_ENTER}};
+    break;
+  case MB_ENTERCANCEL:
+    btns = {{QMessageBox::Ok, MBID_ENTER}, {QMessageBox::Cancel, MBID_CANCEL}};
+    break;
+  default:
+    return MBID_ERROR;
   }
   QMessageBox::StandardButtons all;
-  for (const BTN &b : btns) all |= b.sb;
+  for (const BTN &b : btns)
+    all |= b.sb;
   box.setStandardButtons(all);
   size_t iDef = (flStyle & MB_DEFBUTTON3) ? 2 : (flStyle & MB_DEFBUTTON2) ? 1 : 0;
-  if (iDef < btns.size()) box.setDefaultButton(btns[iDef].sb);
+  if (iDef < btns.size())
+    box.setDefaultButton(btns[iDef].sb);
   // Esc answers with the Cancel button when there is one
   for (const BTN &b : btns)
-    if (b.mbid == MBID_CANCEL) box.setEscapeButton(b.sb);
-  if (flStyle & MB_HELP) box.addButton(QMessageBox::Help);
+    if (b.mbid == MBID_CANCEL)
+      box.setEscapeButton(b.sb);
+  if (flStyle & MB_HELP)
+    box.addButton(QMessageBox::Help);
 
   box.exec();
   QAbstractButton *clicked = box.clickedButton();
   for (const BTN &b : btns)
-    if (clicked && clicked == box.button(b.sb)) return b.mbid;
+    if (clicked && clicked == box.button(b.sb))
+      return b.mbid;
   for (const BTN &b : btns)
-    if (b.mbid == MBID_CANCEL) return MBID_CANCEL;
+    if (b.mbid == MBID_CANCEL)
+      return MBID_CANCEL;
   return btns.size() == 1 ? btns[0].mbid : MBID_ERROR;
 }

@@ -24,7 +24,8 @@ const int SNAPSHOT_BOUND_MS = 20000;
 
 void Finish(int rc) {
   g_done = true;
-  if (g_pResult) *g_pResult = rc;
+  if (g_pResult)
+    *g_pResult = rc;
   WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
 }
 
@@ -32,13 +33,27 @@ std::string JsonString(const std::string &utf8) {
   std::string out = "\"";
   for (unsigned char c : utf8) {
     switch (c) {
-    case '"': out += "\\\""; break;
-    case '\\': out += "\\\\"; break;
-    case '\n': out += "\\n"; break;
-    case '\r': out += "\\r"; break;
-    case '\t': out += "\\t"; break;
-    case '\b': out += "\\b"; break;
-    case '\f': out += "\\f"; break;
+    case '"':
+      out += "\\\"";
+      break;
+    case '\\':
+      out += "\\\\";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    case '\b':
+      out += "\\b";
+      break;
+    case '\f':
+      out += "\\f";
+      break;
     default:
       if (c < 0x20 || c == 0x7f) {
         char buf[8];
@@ -54,13 +69,20 @@ std::string JsonString(const std::string &utf8) {
 
 const char *ClassName(PMKIND k) {
   switch (k) {
-  case PMK_STATIC: return "static";
-  case PMK_BUTTON: return "button";
-  case PMK_ENTRY: return "entryfield";
-  case PMK_NOTEBOOK: return "notebook";
-  case PMK_DIALOG: return "dialog";
-  case PMK_FRAME: return "frame";
-  default: return "window";
+  case PMK_STATIC:
+    return "static";
+  case PMK_BUTTON:
+    return "button";
+  case PMK_ENTRY:
+    return "entryfield";
+  case PMK_NOTEBOOK:
+    return "notebook";
+  case PMK_DIALOG:
+    return "dialog";
+  case PMK_FRAME:
+    return "frame";
+  default:
+    return "window";
   }
 }
 
@@ -74,9 +96,11 @@ void Settle() {
 // The frame's notebook: the first notebook among its descendants.
 PMWND *FindNotebook(HWND hwndFrame) {
   for (PMWND *pw : PmAllWindows()) {
-    if (pw->kind != PMK_NOTEBOOK) continue;
+    if (pw->kind != PMK_NOTEBOOK)
+      continue;
     for (HWND h = pw->hwndParent; h && h != HWND_DESKTOP;) {
-      if (h == hwndFrame) return pw;
+      if (h == hwndFrame)
+        return pw;
       PMWND *pp = PmFind(h);
       h = pp ? pp->hwndParent : NULLHANDLE;
     }
@@ -130,7 +154,8 @@ bool WritePage(PMWND *pf, PMWND *nb, size_t i, std::string *pErr) {
   }
   bool ok = fwrite(j.data(), 1, j.size(), fp) == j.size();
   ok = (fclose(fp) == 0) && ok;
-  if (!ok) *pErr = "cannot write " + path;
+  if (!ok)
+    *pErr = "cannot write " + path;
   return ok;
 }
 
@@ -141,10 +166,12 @@ void Capture(PMWND *pf) {
   t.start();
   while (t.elapsed() < 3000 && pf->w->windowHandle() && !pf->w->windowHandle()->isExposed()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!(pf = PmFind(hwndFrame))) return Finish(4);
+    if (!(pf = PmFind(hwndFrame)))
+      return Finish(4);
   }
   Settle();
-  if (!(pf = PmFind(hwndFrame))) return Finish(4);
+  if (!(pf = PmFind(hwndFrame)))
+    return Finish(4);
   PMWND *nb = FindNotebook(hwndFrame);
   if (!nb || nb->pages.empty()) {
     fprintf(stderr, "tolvane-snapshot: the window holds no notebook pages\n");
@@ -156,12 +183,14 @@ void Capture(PMWND *pf) {
   for (size_t i = 0; i < count; ++i) {
     nb = PmFind(hwndNB);
     pf = PmFind(hwndFrame);
-    if (!nb || !pf || i >= nb->pages.size()) return Finish(4);
+    if (!nb || !pf || i >= nb->pages.size())
+      return Finish(4);
     WinSendMsg(hwndNB, BKM_TURNTOPAGE, MPFROMLONG(nb->pages[i].ulId), MPVOID);
     Settle();
     nb = PmFind(hwndNB);
     pf = PmFind(hwndFrame);
-    if (!nb || !pf) return Finish(4);
+    if (!nb || !pf)
+      return Finish(4);
     std::string err;
     if (!WritePage(pf, nb, i, &err)) {
       fprintf(stderr, "tolvane-snapshot: %s\n", err.c_str());
@@ -177,14 +206,16 @@ void Capture(PMWND *pf) {
 void PmArmSnapshot(const char *dir, int *pResult) {
   g_dir = dir ? dir : ".";
   g_pResult = pResult;
-  if (g_pResult) *g_pResult = 1;
+  if (g_pResult)
+    *g_pResult = 1;
   g_armed = true;
   g_done = false;
   g_boundStarted = false;
 }
 
 void PmSnapshotOnIdle() {
-  if (!g_armed || g_done) return;
+  if (!g_armed || g_done)
+    return;
   for (PMWND *pw : PmAllWindows()) {
     if (pw->kind == PMK_FRAME && pw->hwndParent == HWND_DESKTOP && pw->w && pw->w->isVisible()) {
       Capture(pw);
@@ -194,7 +225,8 @@ void PmSnapshotOnIdle() {
   if (!g_boundStarted) {
     g_boundStarted = true;
     QTimer::singleShot(SNAPSHOT_BOUND_MS, QCoreApplication::instance(), []() {
-      if (g_done || !g_armed) return;
+      if (g_done || !g_armed)
+        return;
       fprintf(stderr, "tolvane-snapshot: no window was shown within %d s\n",
               SNAPSHOT_BOUND_MS / 1000);
       Finish(3);

@@ -49,7 +49,9 @@ std::deque<QMSG> g_queue;
 QElapsedTimer g_clock;
 
 // The predefined classes are small integers in the pointer's place.
-BOOL IsAtomClass(PCSZ psz) { return ((uintptr_t)psz & 0xffff0000U) == 0xffff0000U && (uintptr_t)psz <= 0xffffffffU; }
+BOOL IsAtomClass(PCSZ psz) {
+  return ((uintptr_t)psz & 0xffff0000U) == 0xffff0000U && (uintptr_t)psz <= 0xffffffffU;
+}
 
 int ScreenHeight() {
   QScreen *s = QGuiApplication::primaryScreen();
@@ -58,32 +60,40 @@ int ScreenHeight() {
 
 // The decorations the window system draws around a top level window.
 QMargins FrameMargins(const QWidget *w) {
-  if (!PmDecorated()) return QMargins();
+  if (!PmDecorated())
+    return QMargins();
   QRect fg = w->frameGeometry(), g = w->geometry();
   return QMargins(g.left() - fg.left(), g.top() - fg.top(), fg.right() - g.right(),
                   fg.bottom() - g.bottom());
 }
 
 // The window with its decorations, in screen coordinates.
-QRect OuterRect(const QWidget *w) { return PmDecorated() ? w->frameGeometry() : w->geometry(); }
+QRect OuterRect(const QWidget *w) {
+  return PmDecorated() ? w->frameGeometry() : w->geometry();
+}
 
-BOOL IsTopLevel(const PMWND *pw) { return pw->hwndParent == HWND_DESKTOP; }
+BOOL IsTopLevel(const PMWND *pw) {
+  return pw->hwndParent == HWND_DESKTOP;
+}
 
 // Brings a window to the top of its siblings. A top level window is stacked
 // by the window system; the offscreen and minimal platforms have no stacking
 // and would only warn on the error output.
 void RaiseWindow(QWidget *w) {
-  if (!w->isWindow() || PmDecorated()) w->raise();
+  if (!w->isWindow() || PmDecorated())
+    w->raise();
 }
 
 // Shows a window. A platform without real decorations may push a newly
 // shown window aside for a frame it does not draw; the place asked for wins.
 void ShowWindow(PMWND *pw) {
-  if (pw->w->isVisible()) return;
+  if (pw->w->isVisible())
+    return;
   HWND hwnd = pw->hwnd;
   LONG x = pw->x, y = pw->y, cx = pw->cx, cy = pw->cy;
   pw->w->show();
-  if (!(pw = PmFind(hwnd)) || !pw->w->isWindow() || PmDecorated()) return;
+  if (!(pw = PmFind(hwnd)) || !pw->w->isWindow() || PmDecorated())
+    return;
   pw->x = x;
   pw->y = y;
   pw->cx = cx;
@@ -97,18 +107,22 @@ void DestroyTree(PMWND *pw, std::vector<PMWND *> *pGone) {
   pw->fDestroying = TRUE;
   PmCallProc(pw, WM_DESTROY, MPVOID, MPVOID);
   for (PMWND *child : PmChildren(pw->hwnd))
-    if (!child->fDestroying) DestroyTree(child, pGone);
+    if (!child->fDestroying)
+      DestroyTree(child, pGone);
   g_wnds.erase(pw->hwnd);
   pGone->push_back(pw);
 }
 
 void FocusFirstTabStop(PMWND *pwFrame) {
   QWidget *fw = pwFrame->w->focusWidget();
-  if (fw && fw->isVisibleTo(pwFrame->w) && PmFromWidget(fw)) return;
+  if (fw && fw->isVisibleTo(pwFrame->w) && PmFromWidget(fw))
+    return;
   // the first dialog showing in this window, in creation order
   for (PMWND *pw : PmAllWindows()) {
-    if (pw->kind != PMK_DIALOG || !pw->hwndFocusInit) continue;
-    if (pw->w->window() != pwFrame->w || !pw->w->isVisibleTo(pwFrame->w)) continue;
+    if (pw->kind != PMK_DIALOG || !pw->hwndFocusInit)
+      continue;
+    if (pw->w->window() != pwFrame->w || !pw->w->isVisibleTo(pwFrame->w))
+      continue;
     if (PMWND *pf = PmWithWidget(PmFind(pw->hwndFocusInit)); pf && pf->w) {
       pf->w->setFocus(Qt::OtherFocusReason);
       return;
@@ -126,16 +140,19 @@ void LoadFontConfiguration() {
   if (config && FcConfigParseAndLoad(config, nullptr, FcTrue)) {
     FcStrList *dirs = FcConfigGetCacheDirs(config);
     bool fCacheDir = dirs && FcStrListNext(dirs);
-    if (dirs) FcStrListDone(dirs);
+    if (dirs)
+      FcStrListDone(dirs);
     if (fCacheDir && FcConfigBuildFonts(config) && FcConfigSetCurrent(config)) {
       // The current configuration holds a reference of its own (fontconfig
       // 2.14.1 and later do that); with an older library it keeps the one
       // FcConfigCreate gave.
-      if (FcGetVersion() >= 21401) FcConfigDestroy(config);
+      if (FcGetVersion() >= 21401)
+        FcConfigDestroy(config);
       return;
     }
   }
-  if (config) FcConfigDestroy(config);
+  if (config)
+    FcConfigDestroy(config);
   FcInit();
 }
 
@@ -144,8 +161,10 @@ void LoadFontConfiguration() {
 void KeepOffProcessor(int cpu) {
   cpu_set_t set;
   CPU_ZERO(&set);
-  if (cpu < 0 || cpu >= CPU_SETSIZE || sched_getaffinity(0, sizeof set, &set) != 0) return;
-  if (!CPU_ISSET(cpu, &set) || CPU_COUNT(&set) < 2) return;
+  if (cpu < 0 || cpu >= CPU_SETSIZE || sched_getaffinity(0, sizeof set, &set) != 0)
+    return;
+  if (!CPU_ISSET(cpu, &set) || CPU_COUNT(&set) < 2)
+    return;
   CPU_CLR(cpu, &set);
   sched_setaffinity(0, sizeof set, &set);
 }
@@ -169,12 +188,16 @@ PMWND *PmFind(HWND hwnd) {
 // counts only while the window still has that widget.
 static std::unordered_map<const QWidget *, HWND> g_widgetWnds;
 
-void PmBindWidget(const QWidget *w, HWND hwnd) { g_widgetWnds[w] = hwnd; }
+void PmBindWidget(const QWidget *w, HWND hwnd) {
+  g_widgetWnds[w] = hwnd;
+}
 
 PMWND *PmFromWidget(const QWidget *w) {
-  if (!w) return nullptr;
+  if (!w)
+    return nullptr;
   auto it = g_widgetWnds.find(w);
-  if (it == g_widgetWnds.end()) return nullptr;
+  if (it == g_widgetWnds.end())
+    return nullptr;
   PMWND *pw = PmFind(it->second);
   return (pw && pw->w == w) ? pw : nullptr;
 }
@@ -182,27 +205,33 @@ PMWND *PmFromWidget(const QWidget *w) {
 std::vector<PMWND *> PmChildren(HWND hwnd) {
   std::vector<PMWND *> v;
   for (auto &e : g_wnds)
-    if (e.second->hwndParent == hwnd) v.push_back(e.second);
+    if (e.second->hwndParent == hwnd)
+      v.push_back(e.second);
   return v;
 }
 
 std::vector<PMWND *> PmAllWindows() {
   std::vector<PMWND *> v;
-  for (auto &e : g_wnds) v.push_back(e.second);
+  for (auto &e : g_wnds)
+    v.push_back(e.second);
   return v;
 }
 
 QWidget *PmParentWidget(HWND hwndParent) {
-  if (hwndParent == HWND_DESKTOP) return nullptr;
+  if (hwndParent == HWND_DESKTOP)
+    return nullptr;
   PMWND *pw = PmFind(hwndParent);
   return pw ? pw->w : nullptr;
 }
 
-BOOL PmAppReady() { return g_app != nullptr; }
+BOOL PmAppReady() {
+  return g_app != nullptr;
+}
 
 // An icon static's text names its icon: "#<id>".
 ULONG PmIconIdOf(const PMWND *pw) {
-  if (pw->text.size() < 2 || pw->text[0] != '#') return 0;
+  if (pw->text.size() < 2 || pw->text[0] != '#')
+    return 0;
   return strtoul(pw->text.c_str() + 1, nullptr, 10);
 }
 
@@ -221,7 +250,8 @@ HWND PmNewWindow(PMKIND kind, HWND hwndParent, HWND hwndOwner, ULONG id, ULONG f
 static void FinishWidget(PMWND *pw, QWidget *w) {
   pw->w = w;
   PmBindWidget(w, pw->hwnd);
-  if (pw->flStyle & WS_DISABLED) w->setEnabled(false);
+  if (pw->flStyle & WS_DISABLED)
+    w->setEnabled(false);
 }
 
 // The widget of a control: a static, a push button or an entry field.
@@ -231,15 +261,16 @@ static QWidget *MakeControlWidget(PMWND *pw, QWidget *parentW) {
   switch (pw->kind) {
   case PMK_BUTTON: {
     PmButtonWidget *b = new PmButtonWidget(parentW);
-    if (flStyle & BS_DEFAULT) b->setDefault(true);
+    if (flStyle & BS_DEFAULT)
+      b->setDefault(true);
     b->setAutoDefault(false);
     b->setFocusPolicy((flStyle & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     QObject::connect(b, &QPushButton::clicked, [hwnd]() {
       PMWND *p = PmFind(hwnd);
-      if (!p) return;
+      if (!p)
+        return;
       HWND hwndTo = p->hwndOwner ? p->hwndOwner : p->hwndParent;
-      WinPostMsg(hwndTo, WM_COMMAND, MPFROMSHORT(p->id),
-                 MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+      WinPostMsg(hwndTo, WM_COMMAND, MPFROMSHORT(p->id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
     });
     return b;
   }
@@ -248,12 +279,15 @@ static QWidget *MakeControlWidget(PMWND *pw, QWidget *parentW) {
     e->setReadOnly(flStyle & ES_READONLY);
     e->fMargin = (flStyle & ES_MARGIN) != 0;
     Qt::Alignment a = Qt::AlignLeft;
-    if (flStyle & ES_CENTER) a = Qt::AlignHCenter;
-    else if (flStyle & ES_RIGHT) a = Qt::AlignRight;
+    if (flStyle & ES_CENTER)
+      a = Qt::AlignHCenter;
+    else if (flStyle & ES_RIGHT)
+      a = Qt::AlignRight;
     e->setAlignment(a | Qt::AlignVCenter);
     e->setFocusPolicy((flStyle & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     QObject::connect(e, &QLineEdit::textEdited, [hwnd](const QString &s) {
-      if (PMWND *p = PmFind(hwnd)) p->text = s.toUtf8().toStdString();
+      if (PMWND *p = PmFind(hwnd))
+        p->text = s.toUtf8().toStdString();
     });
     return e;
   }
@@ -266,18 +300,21 @@ static QWidget *MakeControlWidget(PMWND *pw, QWidget *parentW) {
 // controls of a dialog that has not been shown yet get their widgets when
 // it first is, so a page that is never turned to costs no widgets.
 static bool DefersWidget(PMKIND kind, HWND hwndParent) {
-  if (kind != PMK_STATIC && kind != PMK_BUTTON && kind != PMK_ENTRY) return false;
+  if (kind != PMK_STATIC && kind != PMK_BUTTON && kind != PMK_ENTRY)
+    return false;
   PMWND *pp = PmFind(hwndParent);
   return pp && pp->kind == PMK_DIALOG && pp->w && !pp->w->isVisible() && !pp->fRealized;
 }
 
 void PmRealizeChildren(PMWND *pd) {
-  if (!pd || !pd->w || pd->fRealized) return;
+  if (!pd || !pd->w || pd->fRealized)
+    return;
   pd->fRealized = TRUE;
   std::vector<PMWND *> kids = PmChildren(pd->hwnd);
   for (size_t i = 0; i < kids.size(); ++i) {
     PMWND *pc = kids[i];
-    if (!pc->fDeferred) continue;
+    if (!pc->fDeferred)
+      continue;
     pc->fDeferred = FALSE;
     QWidget *w = MakeControlWidget(pc, pd->w);
     FinishWidget(pc, w);
@@ -289,24 +326,29 @@ void PmRealizeChildren(PMWND *pd) {
       }
     PmSetControlText(pc);
     PmApplyGeometry(pc);
-    if (pc->flStyle & WS_VISIBLE) w->show();
+    if (pc->flStyle & WS_VISIBLE)
+      w->show();
   }
   // Tab goes through the tab stops in the order they were made.
   QWidget *prev = nullptr;
   for (PMWND *pc : kids) {
-    if (!(pc->flStyle & WS_TABSTOP) || !pc->w || pc->w->parentWidget() != pd->w) continue;
-    if (prev) QWidget::setTabOrder(prev, pc->w);
+    if (!(pc->flStyle & WS_TABSTOP) || !pc->w || pc->w->parentWidget() != pd->w)
+      continue;
+    if (prev)
+      QWidget::setTabOrder(prev, pc->w);
     prev = pc->w;
   }
 }
 
 PMWND *PmWithWidget(PMWND *pw) {
-  if (pw && pw->fDeferred) PmRealizeChildren(PmFind(pw->hwndParent));
+  if (pw && pw->fDeferred)
+    PmRealizeChildren(PmFind(pw->hwndParent));
   return pw;
 }
 
 MRESULT PmCallProc(PMWND *pw, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (pw->pfn) return pw->pfn(pw->hwnd, msg, mp1, mp2);
+  if (pw->pfn)
+    return pw->pfn(pw->hwnd, msg, mp1, mp2);
   return WinDefWindowProc(pw->hwnd, msg, mp1, mp2);
 }
 
@@ -316,7 +358,8 @@ MRESULT PmCallProc(PMWND *pw, ULONG msg, MPARAM mp1, MPARAM mp2) {
 static int GrowsToward(const PMWND *pw) {
   if (pw->kind != PMK_STATIC || (pw->flStyle & 0x7f) != SS_TEXT || (pw->flStyle & DT_WORDBREAK))
     return 0;
-  if (pw->flStyle & DT_CENTER) return 3;
+  if (pw->flStyle & DT_CENTER)
+    return 3;
   return (pw->flStyle & DT_RIGHT) ? 1 : 2;
 }
 
@@ -330,22 +373,25 @@ static void FreeRoomBeside(const PMWND *pw, int *pLeft, int *pRight) {
   int left = pw->x, right = (parent ? parent->width() : pw->x + pw->cx) - (pw->x + pw->cx);
   int mine = GrowsToward(pw);
   for (const PMWND *ps : PmChildren(pw->hwndParent)) {
-    if (ps == pw || ps->fManagedPage || !(ps->flStyle & WS_VISIBLE)) continue;
+    if (ps == pw || ps->fManagedPage || !(ps->flStyle & WS_VISIBLE))
+      continue;
     if (ps->kind == PMK_STATIC) {
       ULONG ss = ps->flStyle & 0x7f;
-      if (ss == SS_FGNDFRAME || ss == SS_BKGNDFRAME || ss == SS_HALFTONEFRAME ||
-          ss == SS_GROUPBOX)
+      if (ss == SS_FGNDFRAME || ss == SS_BKGNDFRAME || ss == SS_HALFTONEFRAME || ss == SS_GROUPBOX)
         continue;
     }
-    if (ps->y >= pw->y + pw->cy || ps->y + ps->cy <= pw->y) continue; // another row
+    if (ps->y >= pw->y + pw->cy || ps->y + ps->cy <= pw->y)
+      continue; // another row
     int theirs = GrowsToward(ps);
     if (ps->x >= pw->x + pw->cx) { // on the right, growing left or not
       int gap = (int)(ps->x - (pw->x + pw->cx)) - 2;
-      if (theirs & 1) gap = (mine == 3 || theirs == 3) ? gap / 2 : 0;
+      if (theirs & 1)
+        gap = (mine == 3 || theirs == 3) ? gap / 2 : 0;
       right = std::min(right, gap);
     } else if (ps->x + ps->cx <= pw->x) { // on the left, growing right or not
       int gap = (int)(pw->x - (ps->x + ps->cx)) - 2;
-      if ((theirs & 2) && (mine == 3 || theirs == 3)) gap /= 2;
+      if ((theirs & 2) && (mine == 3 || theirs == 3))
+        gap /= 2;
       left = std::min(left, gap);
     }
   }
@@ -354,17 +400,21 @@ static void FreeRoomBeside(const PMWND *pw, int *pLeft, int *pRight) {
 }
 
 void PmApplyGeometry(PMWND *pw) {
-  if (!pw->w) return;
+  if (!pw->w)
+    return;
   if (IsTopLevel(pw)) {
     QMargins m;
     if (pw->kind == PMK_FRAME) {
       m = FrameMargins(pw->w);
-      if (!m.isNull()) static_cast<PmFrameWidget *>(pw->w)->fMarginsKnown = true;
+      if (!m.isNull())
+        static_cast<PmFrameWidget *>(pw->w)->fMarginsKnown = true;
     }
     LONG cxIn = pw->cx - m.left() - m.right();
     LONG cyIn = pw->cy - m.top() - m.bottom();
-    if (cxIn < 0) cxIn = 0;
-    if (cyIn < 0) cyIn = 0;
+    if (cxIn < 0)
+      cxIn = 0;
+    if (cyIn < 0)
+      cyIn = 0;
     int yTop = ScreenHeight() - pw->y - pw->cy;
     if (pw->kind == PMK_FRAME && !(pw->flFrame & FCF_SIZEBORDER)) {
       // without a sizing border the user cannot change the size
@@ -381,7 +431,8 @@ void PmApplyGeometry(PMWND *pw) {
   QWidget *parent = pw->w->parentWidget();
   int cyParent = parent ? parent->height() : 0;
   QRect r(pw->x, cyParent - pw->y - pw->cy, pw->cx, pw->cy);
-  if (pw->lInflate) r.adjust(-pw->lInflate, -pw->lInflate, pw->lInflate, pw->lInflate);
+  if (pw->lInflate)
+    r.adjust(-pw->lInflate, -pw->lInflate, pw->lInflate, pw->lInflate);
   if (pw->kind == PMK_STATIC && (pw->flStyle & 0x7f) == SS_ICON) {
     // an icon shows at its natural size: a control smaller than the icon
     // grows around its centre and upward from its bottom edge
@@ -397,7 +448,8 @@ void PmApplyGeometry(PMWND *pw) {
     // number grows to the left), up to the next control of its row; what
     // still does not fit is shown shortened in the middle.
     QString t = PmText(pw->text);
-    if (pw->flStyle & DT_MNEMONIC) t.remove(QLatin1Char('~'));
+    if (pw->flStyle & DT_MNEMONIC)
+      t.remove(QLatin1Char('~'));
     int dw = (int)std::ceil(PmTextWidth(pw->w->font(), t, pw->cxCell)) + 1 - r.width();
     if (dw > 0) {
       int roomLeft, roomRight;
@@ -421,7 +473,8 @@ void PmApplyGeometry(PMWND *pw) {
 }
 
 void PmSizeChanged(PMWND *pw) {
-  if (!pw->w) return;
+  if (!pw->w)
+    return;
   HWND hwnd = pw->hwnd;
   LONG cx = pw->cx, cy = pw->cy;
   if (pw->kind == PMK_FRAME) {
@@ -437,13 +490,16 @@ void PmSizeChanged(PMWND *pw) {
     cx = pw->cx;
     cy = pw->cy;
   }
-  if (pw->kind == PMK_NOTEBOOK) PmNotebookLayout(pw);
+  if (pw->kind == PMK_NOTEBOOK)
+    PmNotebookLayout(pw);
   for (PMWND *child : PmChildren(hwnd)) {
-    if (child->fManagedPage || child->hwnd == pw->hwndClient) continue;
+    if (child->fManagedPage || child->hwnd == pw->hwndClient)
+      continue;
     PmApplyGeometry(child);
   }
   pw = PmFind(hwnd);
-  if (!pw) return;
+  if (!pw)
+    return;
   if (cx != pw->cxNotified || cy != pw->cyNotified) {
     MPARAM mpOld = MPFROM2SHORT(pw->cxNotified, pw->cyNotified);
     pw->cxNotified = cx;
@@ -456,12 +512,14 @@ void PmSizeChanged(PMWND *pw) {
 // deferred resize of a hidden widget).
 void PmWidgetResized(QWidget *w) {
   PMWND *pw = PmFromWidget(w);
-  if (!pw || pw->fDestroying) return;
+  if (!pw || pw->fDestroying)
+    return;
   if (pw->kind == PMK_FRAME) {
     PmFrameWidget *fw = static_cast<PmFrameWidget *>(w);
     QRect fg = OuterRect(w);
     QMargins m = FrameMargins(w);
-    bool fStates = w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
+    bool fStates =
+        w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
     if (!PmDecorated() && !fStates && w->size() == QSize(pw->cx, pw->cy) &&
         w->pos() != QPoint(pw->x, ScreenHeight() - pw->y - pw->cy)) {
       // nobody can move a window here but the platform, nudging it aside
@@ -485,7 +543,8 @@ void PmWidgetResized(QWidget *w) {
     // a child keeps its PM rectangle; only its pixel size may follow
     QSize s = w->size();
     LONG cx = s.width() - 2 * pw->lInflate, cy = s.height() - 2 * pw->lInflate;
-    if (cx != pw->cx || cy != pw->cy) return; // a stale, deferred event
+    if (cx != pw->cx || cy != pw->cy)
+      return; // a stale, deferred event
   } else if (pw->fManagedPage) {
     QWidget *parent = w->parentWidget();
     pw->x = w->x();
@@ -499,17 +558,18 @@ void PmWidgetResized(QWidget *w) {
 // ---- initialisation ---------------------------------------------------------
 HAB WinInitialize(ULONG flOptions) {
   (void)flOptions;
-  if (g_app) return (HAB)1;
+  if (g_app)
+    return (HAB)1;
   if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY") && !getenv("QT_QPA_PLATFORM")) {
-    fputs("tolvane: no display; run tolvane-snapshot DIR to capture the pages instead\n",
-          stderr);
+    fputs("tolvane: no display; run tolvane-snapshot DIR to capture the pages instead\n", stderr);
     exit(1);
   }
   // The program talks to its display and nobody else: the toolkit's
   // accessibility bridge would look for its bus through the session bus
   // (starting a bus launcher when there is none). An address of no known
   // transport keeps it from opening any connection.
-  if (!getenv("AT_SPI_BUS_ADDRESS")) setenv("AT_SPI_BUS_ADDRESS", "none:", 1);
+  if (!getenv("AT_SPI_BUS_ADDRESS"))
+    setenv("AT_SPI_BUS_ADDRESS", "none:", 1);
   // Reading the font configuration (scores of files on a desktop system)
   // takes about as long as connecting to the display, and the toolkit needs
   // it as soon as the first dialog is measured. The configuration is read on
@@ -534,18 +594,22 @@ HAB WinInitialize(ULONG flOptions) {
     }
   }
   g_app = new QApplication(g_argc, g_argv);
-  if (fontSetup.joinable()) fontSetup.join();
+  if (fontSetup.joinable())
+    fontSetup.join();
   QApplication::setQuitOnLastWindowClosed(false);
   g_clock.start();
   return (HAB)1;
 }
 
 BOOL WinTerminate(HAB hab) {
-  if (!g_app || hab != (HAB)1) return FALSE;
+  if (!g_app || hab != (HAB)1)
+    return FALSE;
   std::vector<HWND> tops;
   for (PMWND *pw : PmAllWindows())
-    if (IsTopLevel(pw)) tops.push_back(pw->hwnd);
-  for (HWND hwnd : tops) WinDestroyWindow(hwnd);
+    if (IsTopLevel(pw))
+      tops.push_back(pw->hwnd);
+  for (HWND hwnd : tops)
+    WinDestroyWindow(hwnd);
   g_queue.clear();
   PmDropIconCache();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -556,12 +620,14 @@ BOOL WinTerminate(HAB hab) {
 
 HMQ WinCreateMsgQueue(HAB hab, LONG cmsg) {
   (void)cmsg;
-  if (!g_app || hab != (HAB)1) return NULLHANDLE;
+  if (!g_app || hab != (HAB)1)
+    return NULLHANDLE;
   return (HMQ)1;
 }
 
 BOOL WinDestroyMsgQueue(HMQ hmq) {
-  if (hmq != (HMQ)1) return FALSE;
+  if (hmq != (HMQ)1)
+    return FALSE;
   g_queue.clear();
   return TRUE;
 }
@@ -571,33 +637,43 @@ BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyl
   (void)cbWindowData;
   if (!g_app || hab != (HAB)1 || !pszClassName || IsAtomClass(pszClassName) || !*pszClassName)
     return FALSE;
-  if (!pfnWndProc) return FALSE;
+  if (!pfnWndProc)
+    return FALSE;
   g_classes[pszClassName] = CLASSDEF{pfnWndProc, flStyle};
   return TRUE;
 }
 
 // ---- creation and destruction -----------------------------------------------
-HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x,
-                     LONG y, LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind,
-                     ULONG id, PVOID pCtlData, PVOID pPresParams) {
+HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y,
+                     LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id,
+                     PVOID pCtlData, PVOID pPresParams) {
   (void)hwndInsertBehind;
   (void)pPresParams;
-  if (!g_app || !pszClass) return NULLHANDLE;
-  if (hwndParent != HWND_DESKTOP && !PmFind(hwndParent)) return NULLHANDLE;
+  if (!g_app || !pszClass)
+    return NULLHANDLE;
+  if (hwndParent != HWND_DESKTOP && !PmFind(hwndParent))
+    return NULLHANDLE;
   if (hwndOwner != NULLHANDLE && hwndOwner != HWND_DESKTOP && !PmFind(hwndOwner))
     return NULLHANDLE;
   PMKIND kind;
   PFNWP pfn = PmControlProc;
   if (IsAtomClass(pszClass)) {
-    if (pszClass == WC_STATIC) kind = PMK_STATIC;
-    else if (pszClass == WC_BUTTON) kind = PMK_BUTTON;
-    else if (pszClass == WC_ENTRYFIELD) kind = PMK_ENTRY;
-    else if (pszClass == WC_NOTEBOOK) kind = PMK_NOTEBOOK, pfn = PmNotebookProc;
-    else if (pszClass == WC_FRAME) kind = PMK_FRAME, pfn = PmFrameProc;
-    else return NULLHANDLE;
+    if (pszClass == WC_STATIC)
+      kind = PMK_STATIC;
+    else if (pszClass == WC_BUTTON)
+      kind = PMK_BUTTON;
+    else if (pszClass == WC_ENTRYFIELD)
+      kind = PMK_ENTRY;
+    else if (pszClass == WC_NOTEBOOK)
+      kind = PMK_NOTEBOOK, pfn = PmNotebookProc;
+    else if (pszClass == WC_FRAME)
+      kind = PMK_FRAME, pfn = PmFrameProc;
+    else
+      return NULLHANDLE;
   } else {
     auto it = g_classes.find(pszClass);
-    if (it == g_classes.end()) return NULLHANDLE;
+    if (it == g_classes.end())
+      return NULLHANDLE;
     kind = PMK_CLIENT;
     pfn = it->second.pfn;
   }
@@ -612,7 +688,8 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   pw->cy = cy;
   pw->cxNotified = cx;
   pw->cyNotified = cy;
-  if (kind == PMK_ENTRY && (flStyle & ES_MARGIN)) pw->lInflate = 2;
+  if (kind == PMK_ENTRY && (flStyle & ES_MARGIN))
+    pw->lInflate = 2;
   if (DefersWidget(kind, hwndParent)) {
     pw->fDeferred = TRUE;
     return hwnd;
@@ -645,17 +722,20 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
       return NULLHANDLE;
     }
     pw = PmFind(hwnd);
-    if (!pw) return NULLHANDLE;
+    if (!pw)
+      return NULLHANDLE;
   }
-  if (flStyle & WS_VISIBLE) w->show();
+  if (flStyle & WS_VISIBLE)
+    w->show();
   return hwnd;
 }
 
-HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags,
-                        PCSZ pszClientClass, PCSZ pszTitle, ULONG flStyleClient,
-                        HMODULE hmod, ULONG idResources, PHWND phwndClient) {
+HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
+                        PCSZ pszTitle, ULONG flStyleClient, HMODULE hmod, ULONG idResources,
+                        PHWND phwndClient) {
   (void)hmod;
-  if (!g_app || hwndParent != HWND_DESKTOP) return NULLHANDLE;
+  if (!g_app || hwndParent != HWND_DESKTOP)
+    return NULLHANDLE;
   ULONG fl = pflCreateFlags ? *pflCreateFlags : 0;
   if (pszClientClass && *pszClientClass && !IsAtomClass(pszClientClass) &&
       g_classes.find(pszClientClass) == g_classes.end())
@@ -664,10 +744,14 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags,
   Qt::WindowFlags qfl = Qt::Window;
   if (fl & (FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_MAXBUTTON)) {
     qfl |= Qt::CustomizeWindowHint;
-    if (fl & FCF_TITLEBAR) qfl |= Qt::WindowTitleHint;
-    if (fl & FCF_SYSMENU) qfl |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (fl & FCF_MINBUTTON) qfl |= Qt::WindowMinimizeButtonHint;
-    if (fl & FCF_MAXBUTTON) qfl |= Qt::WindowMaximizeButtonHint;
+    if (fl & FCF_TITLEBAR)
+      qfl |= Qt::WindowTitleHint;
+    if (fl & FCF_SYSMENU)
+      qfl |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (fl & FCF_MINBUTTON)
+      qfl |= Qt::WindowMinimizeButtonHint;
+    if (fl & FCF_MAXBUTTON)
+      qfl |= Qt::WindowMaximizeButtonHint;
   } else if (!(fl & (FCF_SIZEBORDER | FCF_BORDER | FCF_DLGBORDER))) {
     qfl |= Qt::FramelessWindowHint;
   }
@@ -680,25 +764,29 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags,
   FinishWidget(pf, fw);
   if (fl & FCF_ICON) {
     QIcon icon = PmIconFromResource(idResources);
-    if (!icon.isNull()) fw->setWindowIcon(icon);
+    if (!icon.isNull())
+      fw->setWindowIcon(icon);
   }
   PmSetControlText(pf);
   PmApplyGeometry(pf);
 
   HWND hwndClient = NULLHANDLE;
   if (pszClientClass && *pszClientClass) {
-    hwndClient = WinCreateWindow(hwndFrame, pszClientClass, NULL, flStyleClient | WS_VISIBLE,
-                                 0, 0, 0, 0, hwndFrame, HWND_TOP, FID_CLIENT, NULL, NULL);
+    hwndClient = WinCreateWindow(hwndFrame, pszClientClass, NULL, flStyleClient | WS_VISIBLE, 0, 0,
+                                 0, 0, hwndFrame, HWND_TOP, FID_CLIENT, NULL, NULL);
     pf = PmFind(hwndFrame);
     if (!hwndClient || !pf) {
-      if (pf) WinDestroyWindow(hwndFrame);
+      if (pf)
+        WinDestroyWindow(hwndFrame);
       return NULLHANDLE;
     }
     pf->hwndClient = hwndClient;
     PmSizeChanged(pf);
   }
-  if (flStyle & WS_VISIBLE) ShowWindow(pf);
-  if (phwndClient) *phwndClient = hwndClient;
+  if (flStyle & WS_VISIBLE)
+    ShowWindow(pf);
+  if (phwndClient)
+    *phwndClient = hwndClient;
   return hwndFrame;
 }
 
@@ -708,13 +796,15 @@ static int g_deleteDepth = 0;
 
 BOOL WinDestroyWindow(HWND hwnd) {
   PMWND *pw = PmFind(hwnd);
-  if (!pw || pw->fDestroying) return FALSE;
+  if (!pw || pw->fDestroying)
+    return FALSE;
   // the records of the whole tree go first, then the widgets (the
   // children's widgets go with their parent's)
   std::vector<PMWND *> gone;
   DestroyTree(pw, &gone);
   QWidget *w = pw->w;
-  for (PMWND *p : gone) delete p;
+  for (PMWND *p : gone)
+    delete p;
   if (w) {
     if (g_deleteDepth == 0 && QCoreApplication::instance()) {
       ++g_deleteDepth;
@@ -729,10 +819,10 @@ BOOL WinDestroyWindow(HWND hwnd) {
 }
 
 // ---- position, size, visibility ---------------------------------------------
-BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy,
-                     ULONG fl) {
+BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
   PMWND *pw = PmWithWidget(PmFind(hwnd));
-  if (!pw || !pw->w) return FALSE;
+  if (!pw || !pw->w)
+    return FALSE;
   if (fl & SWP_MOVE) {
     pw->x = x;
     pw->y = y;
@@ -745,28 +835,38 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     PmApplyGeometry(pw);
     PmSizeChanged(pw);
     pw = PmFind(hwnd);
-    if (!pw) return TRUE;
+    if (!pw)
+      return TRUE;
   }
   if (fl & SWP_ZORDER) {
-    if (hwndInsertBehind == HWND_TOP) RaiseWindow(pw->w);
-    else if (hwndInsertBehind == HWND_BOTTOM) pw->w->lower();
+    if (hwndInsertBehind == HWND_TOP)
+      RaiseWindow(pw->w);
+    else if (hwndInsertBehind == HWND_BOTTOM)
+      pw->w->lower();
   }
-  if (fl & SWP_HIDE) pw->w->hide();
-  if (fl & SWP_MAXIMIZE) pw->w->showMaximized();
-  else if (fl & SWP_MINIMIZE) pw->w->showMinimized();
-  else if (fl & SWP_RESTORE) pw->w->showNormal();
-  else if (fl & SWP_SHOW) ShowWindow(pw);
+  if (fl & SWP_HIDE)
+    pw->w->hide();
+  if (fl & SWP_MAXIMIZE)
+    pw->w->showMaximized();
+  else if (fl & SWP_MINIMIZE)
+    pw->w->showMinimized();
+  else if (fl & SWP_RESTORE)
+    pw->w->showNormal();
+  else if (fl & SWP_SHOW)
+    ShowWindow(pw);
   if ((fl & SWP_ACTIVATE) && pw->w->isWindow()) {
     RaiseWindow(pw->w);
     pw->w->activateWindow();
-    if (pw->kind == PMK_FRAME) FocusFirstTabStop(pw);
+    if (pw->kind == PMK_FRAME)
+      FocusFirstTabStop(pw);
   }
   return TRUE;
 }
 
 BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
   PMWND *pw = PmFind(hwnd);
-  if (!pw || !pswp) return FALSE;
+  if (!pw || !pswp)
+    return FALSE;
   memset(pswp, 0, sizeof(*pswp));
   pswp->x = pw->x;
   pswp->y = pw->y;
@@ -774,13 +874,15 @@ BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
   pswp->cy = pw->cy;
   pswp->hwnd = hwnd;
   pswp->fl = pw->w && pw->w->isVisible() ? SWP_SHOW : SWP_HIDE;
-  if (pw->w && pw->w->isMaximized()) pswp->fl |= SWP_MAXIMIZE;
+  if (pw->w && pw->w->isMaximized())
+    pswp->fl |= SWP_MAXIMIZE;
   return TRUE;
 }
 
 BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
   PMWND *pw = PmFind(hwnd);
-  if (!pw || !prclDest) return FALSE;
+  if (!pw || !prclDest)
+    return FALSE;
   prclDest->xLeft = 0;
   prclDest->yBottom = 0;
   prclDest->xRight = pw->cx;
@@ -794,49 +896,60 @@ BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
     pw->flStyle = fShow ? (pw->flStyle | WS_VISIBLE) : (pw->flStyle & ~WS_VISIBLE);
     return TRUE;
   }
-  if (!pw || !pw->w) return FALSE;
-  if (fShow) ShowWindow(pw);
-  else pw->w->hide();
+  if (!pw || !pw->w)
+    return FALSE;
+  if (fShow)
+    ShowWindow(pw);
+  else
+    pw->w->hide();
   return TRUE;
 }
 
 BOOL WinIsWindowVisible(HWND hwnd) {
   PMWND *pw = PmFind(hwnd);
-  if (!pw || !pw->w) return FALSE;
+  if (!pw || !pw->w)
+    return FALSE;
   return pw->w->isVisible() ? TRUE : FALSE;
 }
 
 // ---- texts and relations ----------------------------------------------------
 BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
   PMWND *pw = PmFind(hwnd);
-  if (!pw) return FALSE;
+  if (!pw)
+    return FALSE;
   pw->text = pszText ? pszText : "";
   PmSetControlText(pw);
-  if (pw->kind == PMK_STATIC) PmApplyGeometry(pw); // a longer text may need more room
+  if (pw->kind == PMK_STATIC)
+    PmApplyGeometry(pw); // a longer text may need more room
   return TRUE;
 }
 
 LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
   PMWND *pw = PmFind(hwnd);
-  if (!pw || !pchBuffer || cchBufferMax <= 0) return 0;
+  if (!pw || !pchBuffer || cchBufferMax <= 0)
+    return 0;
   size_t n = pw->text.size();
-  if (n > (size_t)cchBufferMax - 1) n = (size_t)cchBufferMax - 1;
+  if (n > (size_t)cchBufferMax - 1)
+    n = (size_t)cchBufferMax - 1;
   memcpy(pchBuffer, pw->text.data(), n);
   pchBuffer[n] = '\0';
   return (LONG)n;
 }
 
 HWND WinWindowFromID(HWND hwndParent, ULONG id) {
-  if (hwndParent != HWND_DESKTOP && !PmFind(hwndParent)) return NULLHANDLE;
+  if (hwndParent != HWND_DESKTOP && !PmFind(hwndParent))
+    return NULLHANDLE;
   // every text a page filler sets comes through here: no list is built
   for (const auto &e : g_wnds)
-    if (e.second->hwndParent == hwndParent && e.second->id == id) return e.first;
+    if (e.second->hwndParent == hwndParent && e.second->id == id)
+      return e.first;
   return NULLHANDLE;
 }
 
 HWND WinQueryWindow(HWND hwnd, LONG lCode) {
   PMWND *pw = PmFind(hwnd);
-  if (!pw) return NULLHANDLE;
+  if (!pw)
+    return NULLHANDLE;
   switch (lCode) {
   case QW_PARENT:
     return pw->hwndParent;
@@ -846,15 +959,18 @@ HWND WinQueryWindow(HWND hwnd, LONG lCode) {
   case QW_TOP:
   case QW_BOTTOM: {
     std::vector<PMWND *> kids = PmChildren(hwnd);
-    if (kids.empty()) return NULLHANDLE;
+    if (kids.empty())
+      return NULLHANDLE;
     return lCode == QW_TOP ? kids.front()->hwnd : kids.back()->hwnd;
   }
   case QW_NEXT:
   case QW_PREV: {
     std::vector<PMWND *> sib = PmChildren(pw->hwndParent);
     for (size_t i = 0; i < sib.size(); ++i) {
-      if (sib[i] != pw) continue;
-      if (lCode == QW_NEXT) return i + 1 < sib.size() ? sib[i + 1]->hwnd : NULLHANDLE;
+      if (sib[i] != pw)
+        continue;
+      if (lCode == QW_NEXT)
+        return i + 1 < sib.size() ? sib[i + 1]->hwnd : NULLHANDLE;
       return i > 0 ? sib[i - 1]->hwnd : NULLHANDLE;
     }
     return NULLHANDLE;
@@ -866,16 +982,19 @@ HWND WinQueryWindow(HWND hwnd, LONG lCode) {
 
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
   PMWND *pw = PmFind(hwnd);
-  if (!pw || index != QWS_ID) return 0;
+  if (!pw || index != QWS_ID)
+    return 0;
   return (USHORT)pw->id;
 }
 
 // ---- focus ------------------------------------------------------------------
 HWND WinQueryFocus(HWND hwndDesktop) {
-  if (hwndDesktop != HWND_DESKTOP || !g_app) return NULLHANDLE;
+  if (hwndDesktop != HWND_DESKTOP || !g_app)
+    return NULLHANDLE;
   QWidget *f = QApplication::focusWidget();
   if (!f) {
-    if (QWidget *aw = QApplication::activeWindow()) f = aw->focusWidget();
+    if (QWidget *aw = QApplication::activeWindow())
+      f = aw->focusWidget();
   }
   if (!f) {
     for (PMWND *pw : PmAllWindows())
@@ -885,21 +1004,25 @@ HWND WinQueryFocus(HWND hwndDesktop) {
       }
   }
   for (; f; f = f->parentWidget())
-    if (PMWND *pw = PmFromWidget(f)) return pw->hwnd;
+    if (PMWND *pw = PmFromWidget(f))
+      return pw->hwnd;
   return NULLHANDLE;
 }
 
 BOOL WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus) {
-  if (hwndDesktop != HWND_DESKTOP) return FALSE;
+  if (hwndDesktop != HWND_DESKTOP)
+    return FALSE;
   PMWND *pw = PmWithWidget(PmFind(hwndSetFocus));
-  if (!pw || !pw->w) return FALSE;
+  if (!pw || !pw->w)
+    return FALSE;
   pw->w->setFocus(Qt::OtherFocusReason);
   return TRUE;
 }
 
 // ---- messages ---------------------------------------------------------------
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (hwnd != NULLHANDLE && !PmFind(hwnd)) return FALSE;
+  if (hwnd != NULLHANDLE && !PmFind(hwnd))
+    return FALSE;
   QMSG q;
   memset(&q, 0, sizeof(q));
   q.hwnd = hwnd;
@@ -913,52 +1036,63 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     q.ptl.y = ScreenHeight() - 1 - p.y();
   }
   g_queue.push_back(q);
-  if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance()) d->wakeUp();
+  if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance())
+    d->wakeUp();
   return TRUE;
 }
 
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   PMWND *pw = PmFind(hwnd);
-  if (!pw) return (MRESULT)0;
+  if (!pw)
+    return (MRESULT)0;
   return PmCallProc(pw, msg, mp1, mp2);
 }
 
 static BOOL Matches(const QMSG &q, HWND hwndFilter, ULONG first, ULONG last) {
-  if (q.msg == WM_QUIT) return TRUE;
-  if (hwndFilter && q.hwnd != hwndFilter) return FALSE;
-  if (first == 0 && last == 0) return TRUE;
-  if (first <= last) return q.msg >= first && q.msg <= last;
+  if (q.msg == WM_QUIT)
+    return TRUE;
+  if (hwndFilter && q.hwnd != hwndFilter)
+    return FALSE;
+  if (first == 0 && last == 0)
+    return TRUE;
+  if (first <= last)
+    return q.msg >= first && q.msg <= last;
   return q.msg >= first || q.msg <= last;
 }
 
-BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst,
-               ULONG msgFilterLast) {
-  if (!g_app || hab != (HAB)1 || !pqmsg) return FALSE;
+BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast) {
+  if (!g_app || hab != (HAB)1 || !pqmsg)
+    return FALSE;
   for (;;) {
     for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
-      if (!Matches(*it, hwndFilter, msgFilterFirst, msgFilterLast)) continue;
+      if (!Matches(*it, hwndFilter, msgFilterFirst, msgFilterLast))
+        continue;
       *pqmsg = *it;
       g_queue.erase(it);
       return pqmsg->msg != WM_QUIT;
     }
     PmSnapshotOnIdle();
-    if (!g_queue.empty()) continue;
+    if (!g_queue.empty())
+      continue;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
 }
 
 MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg) {
   (void)hab;
-  if (!pqmsg) return (MRESULT)0;
+  if (!pqmsg)
+    return (MRESULT)0;
   PMWND *pw = PmFind(pqmsg->hwnd);
-  if (!pw) return (MRESULT)0;
+  if (!pw)
+    return (MRESULT)0;
   return PmCallProc(pw, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
 }
 
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   (void)mp1;
   (void)mp2;
-  if (!PmFind(hwnd)) return (MRESULT)0;
+  if (!PmFind(hwnd))
+    return (MRESULT)0;
   switch (msg) {
   case WM_CLOSE:
     WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
@@ -971,7 +1105,8 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 // The frame: the close command reaches the client as WM_CLOSE.
 MRESULT PmFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   PMWND *pw = PmFind(hwnd);
-  if (!pw) return (MRESULT)0;
+  if (!pw)
+    return (MRESULT)0;
   if (msg == WM_SYSCOMMAND && SHORT1FROMMP(mp1) == SC_CLOSE) {
     WinPostMsg(pw->hwndClient ? pw->hwndClient : hwnd, WM_CLOSE, MPVOID, MPVOID);
     return (MRESULT)0;

@@ -25,7 +25,7 @@ typedef MRESULT (*PFNWP)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 #define MPFROMHWND(h) ((MPARAM)(uintptr_t)(h))
 #define MPFROMCHAR(c) ((MPARAM)(uintptr_t)(UCHAR)(c))
 #define MPFROMSHORT(s) ((MPARAM)(uintptr_t)(USHORT)(s))
-#define MPFROM2SHORT(s1, s2)                                                             \
+#define MPFROM2SHORT(s1, s2)                                                                       \
   ((MPARAM)(uintptr_t)((ULONG)(USHORT)(s1) | ((ULONG)(USHORT)(s2) << 16)))
 #define MPFROMLONG(l) ((MPARAM)(uintptr_t)(ULONG)(l))
 
@@ -38,7 +38,7 @@ typedef MRESULT (*PFNWP)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 #define MRFROMP(p) ((MRESULT)(p))
 #define MRFROMSHORT(s) ((MRESULT)(uintptr_t)(USHORT)(s))
-#define MRFROM2SHORT(s1, s2)                                                             \
+#define MRFROM2SHORT(s1, s2)                                                                       \
   ((MRESULT)(uintptr_t)((ULONG)(USHORT)(s1) | ((ULONG)(USHORT)(s2) << 16)))
 #define MRFROMLONG(l) ((MRESULT)(uintptr_t)(ULONG)(l))
 #define PVOIDFROMMR(mr) ((PVOID)(mr))
@@ -317,15 +317,15 @@ typedef FONTMETRICS *PFONTMETRICS;
 
 #define BKM_CALCPAGERECT 0x0353
 #define BKM_DELETEPAGE 0x0354
-#define BKM_INSERTPAGE 0x0355        // mp1 reference page id, mp2 (style, order) -> page id
+#define BKM_INSERTPAGE 0x0355 // mp1 reference page id, mp2 (style, order) -> page id
 #define BKM_INVALIDATETABS 0x0356
-#define BKM_TURNTOPAGE 0x0357        // mp1 page id
+#define BKM_TURNTOPAGE 0x0357 // mp1 page id
 #define BKM_QUERYPAGECOUNT 0x0358
-#define BKM_QUERYPAGEID 0x0359       // mp1 reference page id, mp2 (BKA_FIRST/NEXT/TOP...)
+#define BKM_QUERYPAGEID 0x0359 // mp1 reference page id, mp2 (BKA_FIRST/NEXT/TOP...)
 #define BKM_QUERYPAGEDATA 0x035a
 #define BKM_QUERYPAGEWINDOWHWND 0x035b // mp1 page id -> HWND
 #define BKM_QUERYTABTEXT 0x035d
-#define BKM_SETDIMENSIONS 0x035e     // mp1 (cx, cy), mp2 kind
+#define BKM_SETDIMENSIONS 0x035e // mp1 (cx, cy), mp2 kind
 #define BKM_SETPAGEDATA 0x035f
 #define BKM_SETPAGEWINDOWHWND 0x0360 // mp1 page id, mp2 hwnd
 #define BKM_SETSTATUSLINETEXT 0x0361 // mp1 page id, mp2 text
@@ -399,16 +399,15 @@ BOOL WinDestroyMsgQueue(HMQ hmq);
 
 BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle,
                       ULONG cbWindowData);
-HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags,
-                        PCSZ pszClientClass, PCSZ pszTitle, ULONG flStyleClient,
-                        HMODULE hmod, ULONG idResources, PHWND phwndClient);
-HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x,
-                     LONG y, LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind,
-                     ULONG id, PVOID pCtlData, PVOID pPresParams);
+HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
+                        PCSZ pszTitle, ULONG flStyleClient, HMODULE hmod, ULONG idResources,
+                        PHWND phwndClient);
+HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y,
+                     LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id,
+                     PVOID pCtlData, PVOID pPresParams);
 BOOL WinDestroyWindow(HWND hwnd);
 
-BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy,
-                     ULONG fl);
+BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
 BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp);
 BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest);
 BOOL WinShowWindow(HWND hwnd, BOOL fShow);
@@ -420,16 +419,15 @@ HWND WinQueryWindow(HWND hwnd, LONG lCode);
 #define QWS_ID (-1)
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index);
 
-BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst,
-               ULONG msgFilterLast);
+BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast);
 MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg);
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
-                ULONG idDlg, PVOID pCreateParams);
+HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
+                PVOID pCreateParams);
 BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult);
 BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText);
 ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG cchBufferMax, PSZ pchBuffer);
@@ -437,14 +435,13 @@ ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG cchBufferMax, PSZ pch
 HWND WinQueryFocus(HWND hwndDesktop);
 BOOL WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus);
 
-ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption,
-                    ULONG idWindow, ULONG flStyle);
+ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
+                    ULONG flStyle);
 
 HPS WinGetPS(HWND hwnd);
 BOOL WinReleasePS(HPS hps);
 BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics);
-BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCH pchString, LONG lCount2,
-                     PPOINTL aptlPoints);
+BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCH pchString, LONG lCount2, PPOINTL aptlPoints);
 
 // ---- resources bound into the executable ----------------------------------
 // A dialog template: a frame window holding controls in creation order,

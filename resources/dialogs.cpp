@@ -3,8 +3,8 @@
 // Positions and sizes in dialog units, x and y of the lower left corner.
 // Controls stand in creation order, which is also the Tab order among the
 // tab stops: Cancel, Help, the page icon, then the page's own controls.
-#include "pmwin.h"
 #include "resources/dialogs.h"
+#include "pmwin.h"
 #include "resources/resid.h"
 
 // clang-format off

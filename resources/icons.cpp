@@ -23,6 +23,6 @@ static const char *const *const LocalImages[] = {xpmLocal32, xpmLocal16m};
 static const char *const *const RemoteImages[] = {xpmRemote32};
 
 const ICONDEF ProgramIcons[5] = {
-    {ID_MAINICON, 1, MainImages},  {IDI_PAGE1, 1, SystemImages}, {IDI_PAGE2, 5, MemoryImages},
-    {IDI_PAGE3, 2, LocalImages},   {IDI_PAGE4, 1, RemoteImages},
+    {ID_MAINICON, 1, MainImages}, {IDI_PAGE1, 1, SystemImages}, {IDI_PAGE2, 5, MemoryImages},
+    {IDI_PAGE3, 2, LocalImages},  {IDI_PAGE4, 1, RemoteImages},
 };

@@ -5,8 +5,7 @@
 HAB hab = NULLHANDLE;
 BOOL QUIT = FALSE;
 
-MRESULT wpClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
+MRESULT wpClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
   case WM_CREATE:
     CreateNotebook(hwnd);
@@ -14,8 +13,8 @@ MRESULT wpClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
   case WM_SIZE:
     // mp2: new width in the low half, new height in the high half
-    WinSetWindowPos(WinWindowFromID(hwnd, NOTEBOOK_ID), NULLHANDLE, 0, 0,
-                    SHORT1FROMMP(mp2), SHORT2FROMMP(mp2), SWP_SIZE | SWP_MOVE | SWP_SHOW);
+    WinSetWindowPos(WinWindowFromID(hwnd, NOTEBOOK_ID), NULLHANDLE, 0, 0, SHORT1FROMMP(mp2),
+                    SHORT2FROMMP(mp2), SWP_SIZE | SWP_MOVE | SWP_SHOW);
     break;
 
   case WM_ERASEBACKGROUND:

@@ -3,10 +3,9 @@
 #include "resources/resid.h"
 #include "shell/shell.h"
 
-int main(void)
-{
-  ULONG flFrame = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON |
-                  FCF_MAXBUTTON | FCF_TASKLIST | FCF_ICON;
+int main(void) {
+  ULONG flFrame = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
+                  FCF_TASKLIST | FCF_ICON;
   QMSG qmsg;
   HWND hwndClient = NULLHANDLE;
   HWND hwndFrame;
@@ -18,8 +17,8 @@ int main(void)
   WinRegisterClass(hab, "Tolvane", wpClient, CS_SIZEREDRAW | CS_CLIPCHILDREN, 0);
 
   // The client's WM_CREATE builds and fills the whole notebook here.
-  hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flFrame, "Tolvane", NULL, 0,
-                                 NULLHANDLE, ID_MAINICON, &hwndClient);
+  hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flFrame, "Tolvane", NULL, 0, NULLHANDLE,
+                                 ID_MAINICON, &hwndClient);
 
   WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, 570, 479,
                   SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);

@@ -14,17 +14,16 @@ const NBPAGE nbpage[4] = {
     {wpPage4, "Remote drives", "~Remote", IDD_PAGE4},
 };
 
-void CreateNotebook(HWND hwndClient)
-{
+void CreateNotebook(HWND hwndClient) {
   HWND hwndNB;
   int iPage;
 
   // The client's WM_SIZE gives the notebook its size.
-  hwndNB = WinCreateWindow(hwndClient, WC_NOTEBOOK, NULL,
-                           WS_VISIBLE | WS_TABSTOP | WS_GROUP | BKS_BACKPAGESBR |
-                               BKS_MAJORTABRIGHT | BKS_ROUNDEDTABS | BKS_SPIRALBIND |
-                               BKS_STATUSTEXTCENTER | BKS_TABTEXTLEFT,
-                           0, 0, 0, 0, hwndClient, HWND_TOP, NOTEBOOK_ID, NULL, NULL);
+  hwndNB =
+      WinCreateWindow(hwndClient, WC_NOTEBOOK, NULL,
+                      WS_VISIBLE | WS_TABSTOP | WS_GROUP | BKS_BACKPAGESBR | BKS_MAJORTABRIGHT |
+                          BKS_ROUNDEDTABS | BKS_SPIRALBIND | BKS_STATUSTEXTCENTER | BKS_TABTEXTLEFT,
+                      0, 0, 0, 0, hwndClient, HWND_TOP, NOTEBOOK_ID, NULL, NULL);
 
   SetTabDimensions(hwndNB);
   for (iPage = 0; iPage < 4; iPage++)
@@ -33,8 +32,7 @@ void CreateNotebook(HWND hwndClient)
 
 // The major tabs are as wide as the widest tab text (its "~" measured
 // too) plus 10 and as high as the font's baseline extent plus 6.
-void SetTabDimensions(HWND hwndNB)
-{
+void SetTabDimensions(HWND hwndNB) {
   HPS hps;
   FONTMETRICS fm;
   POINTL aptl[TXTBOX_COUNT];
@@ -48,8 +46,8 @@ void SetTabDimensions(HWND hwndNB)
 
   for (i = 0; i < 4; i++) {
     memset(aptl, 0, sizeof(aptl));
-    GpiQueryTextBox(hps, (LONG)strlen(nbpage[i].szTabText), (PCH)nbpage[i].szTabText,
-                    TXTBOX_COUNT, aptl);
+    GpiQueryTextBox(hps, (LONG)strlen(nbpage[i].szTabText), (PCH)nbpage[i].szTabText, TXTBOX_COUNT,
+                    aptl);
     if (aptl[TXTBOX_CONCAT].x > iLongestText)
       iLongestText = aptl[TXTBOX_CONCAT].x;
   }
@@ -60,17 +58,16 @@ void SetTabDimensions(HWND hwndNB)
              MPFROMSHORT(BKA_MAJORTAB));
 }
 
-void SetUpPage(HWND hwndNB, int iPage)
-{
+void SetUpPage(HWND hwndNB, int iPage) {
   HWND hwndClient;
   HWND hwndDlg;
   ULONG ulPageId;
 
   hwndClient = WinQueryWindow(hwndNB, QW_PARENT);
 
-  ulPageId = LONGFROMMR(WinSendMsg(hwndNB, BKM_INSERTPAGE, MPVOID,
-                                   MPFROM2SHORT(BKA_MAJOR | BKA_STATUSTEXTON | BKA_AUTOPAGESIZE,
-                                                BKA_LAST)));
+  ulPageId = LONGFROMMR(
+      WinSendMsg(hwndNB, BKM_INSERTPAGE, MPVOID,
+                 MPFROM2SHORT(BKA_MAJOR | BKA_STATUSTEXTON | BKA_AUTOPAGESIZE, BKA_LAST)));
   WinSendMsg(hwndNB, BKM_SETSTATUSLINETEXT, MPFROMLONG(ulPageId),
              MPFROMP(nbpage[iPage].szStatusLineText));
   WinSendMsg(hwndNB, BKM_SETTABTEXT, MPFROMLONG(ulPageId), MPFROMP(nbpage[iPage].szTabText));

@@ -19,8 +19,7 @@ int main(int argc, char **argv) {
   const char *dir = argv[1];
   struct stat st;
   if (stat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) {
-    fprintf(stderr, "tolvane-snapshot: %s: %s\n", dir,
-            errno ? strerror(errno) : "not a directory");
+    fprintf(stderr, "tolvane-snapshot: %s: %s\n", dir, errno ? strerror(errno) : "not a directory");
     return 2;
   }
   if (access(dir, W_OK | X_OK) != 0) {
@@ -35,7 +34,8 @@ int main(int argc, char **argv) {
   PmArmSnapshot(dir, &result);
   int rc = TolvaneProgramMain();
   if (result != 0) {
-    if (result == 1) fprintf(stderr, "tolvane-snapshot: the program ended before its window was shown\n");
+    if (result == 1)
+      fprintf(stderr, "tolvane-snapshot: the program ended before its window was shown\n");
     return result;
   }
   return rc;

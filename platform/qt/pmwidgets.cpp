@@ -67,9 +67,11 @@ PmWindowWidget::PmWindowWidget(QWidget *parent) : QWidget(parent) {}
 
 void PmWindowWidget::paintEvent(QPaintEvent *) {
   PMWND *pw = PmFromWidget(this);
-  if (!pw) return;
+  if (!pw)
+    return;
   PMWND *pf = PmFind(pw->hwndParent);
-  if (!pf || pf->kind != PMK_FRAME || pf->hwndClient != pw->hwnd) return;
+  if (!pf || pf->kind != PMK_FRAME || pf->hwndClient != pw->hwnd)
+    return;
   // the client may ask the frame to erase its area
   if (PmCallProc(pw, WM_ERASEBACKGROUND, MPFROMHWND(pw->hwnd), MPVOID)) {
     QPainter p(this);
@@ -125,10 +127,13 @@ void PmDialogWidget::keyPressEvent(QKeyEvent *e) {
 void PmDialogWidget::showEvent(QShowEvent *e) {
   QWidget::showEvent(e);
   PMWND *pw = PmFromWidget(this);
-  if (pw) PmRealizeChildren(pw);
-  if (!pw || !pw->hwndFocusInit) return;
+  if (pw)
+    PmRealizeChildren(pw);
+  if (!pw || !pw->hwndFocusInit)
+    return;
   QWidget *f = window()->focusWidget();
-  if (f && f->isVisible()) return;
+  if (f && f->isVisible())
+    return;
   if (PMWND *pf = PmWithWidget(PmFind(pw->hwndFocusInit)); pf && pf->w)
     pf->w->setFocus(Qt::OtherFocusReason);
 }
@@ -145,7 +150,8 @@ PmStaticWidget::PmStaticWidget(QWidget *parent) : QWidget(parent) {
 
 void PmStaticWidget::paintEvent(QPaintEvent *) {
   PMWND *pw = PmFromWidget(this);
-  if (!pw) return;
+  if (!pw)
+    return;
   QPainter p(this);
   const QPalette &pal = palette();
   QColor fg = pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
@@ -156,7 +162,8 @@ void PmStaticWidget::paintEvent(QPaintEvent *) {
     ULONG s = pw->flStyle;
     fl = (s & DT_CENTER) ? Qt::AlignHCenter : (s & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
     fl |= (s & DT_VCENTER) ? Qt::AlignVCenter : (s & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
-    if (s & DT_WORDBREAK) fl |= Qt::TextWordWrap;
+    if (s & DT_WORDBREAK)
+      fl |= Qt::TextWordWrap;
     QString t = PmText(pw->text);
     if (s & DT_MNEMONIC) {
       t = PmMnemonicToQt(t);
@@ -204,7 +211,8 @@ void PmStaticWidget::paintEvent(QPaintEvent *) {
   case SS_ICON:
   case SS_SYSICON: {
     QPixmap pm = PmIconPixmap(PmIconIdOf(pw), 32);
-    if (pm.isNull()) break;
+    if (pm.isNull())
+      break;
     // natural size: centred when it fits, else from the top left corner
     QSize s = pm.deviceIndependentSize().toSize();
     int x = s.width() <= r.width() ? (r.width() - s.width()) / 2 : 0;
@@ -238,7 +246,8 @@ PmEntryWidget::PmEntryWidget(QWidget *parent) : QLineEdit(parent) {
 
 void PmEntryWidget::paintEvent(QPaintEvent *e) {
   QLineEdit::paintEvent(e);
-  if (!fMargin) return;
+  if (!fMargin)
+    return;
   // the margin's frame, outside the text area
   QPainter p(this);
   PmFrameRect(p, rect(), palette().color(hasFocus() ? QPalette::Highlight : QPalette::Mid));
@@ -253,17 +262,20 @@ void PmEntryWidget::resizeEvent(QResizeEvent *e) {
 static QString EntryDisplayText(const std::string &raw) {
   QString t = PmText(raw);
   for (QChar &c : t)
-    if (c.unicode() < 0x20) c = QLatin1Char(' ');
+    if (c.unicode() < 0x20)
+      c = QLatin1Char(' ');
   return t;
 }
 
 void PmSetControlText(PMWND *pw) {
-  if (!pw->w) return;
+  if (!pw->w)
+    return;
   switch (pw->kind) {
   case PMK_FRAME:
   case PMK_DIALOG:
   case PMK_CLIENT:
-    if (pw->w->isWindow()) pw->w->setWindowTitle(PmText(pw->text));
+    if (pw->w->isWindow())
+      pw->w->setWindowTitle(PmText(pw->text));
     break;
   case PMK_BUTTON:
     static_cast<QPushButton *>(pw->w)->setText(PmMnemonicToQt(PmText(pw->text)));
@@ -301,7 +313,8 @@ PMNBGEOM PmNotebookGeometry(const PMWND *pw, QSize size, const QFont &font) {
     for (const PMPAGE &pg : pw->pages)
       cxTab = std::max(cxTab, fm.horizontalAdvance(PmText(pg.tab)) + 10);
   }
-  if (cyTab <= 0) cyTab = fm.ascent() + fm.descent() + 6;
+  if (cyTab <= 0)
+    cyTab = fm.ascent() + fm.descent() + 6;
   int W = size.width(), H = size.height();
   int back = NB_BACKPAGES * NB_BACKSTEP;
   g.rcBinding = QRect(0, 0, NB_BINDING, std::max(0, H - back));
@@ -323,13 +336,15 @@ PmNotebookWidget::PmNotebookWidget(QWidget *parent) : QWidget(parent) {}
 
 static int TopIndex(const PMWND *pw) {
   for (size_t i = 0; i < pw->pages.size(); ++i)
-    if (pw->pages[i].ulId == pw->ulTopPage) return (int)i;
+    if (pw->pages[i].ulId == pw->ulTopPage)
+      return (int)i;
   return -1;
 }
 
 void PmNotebookWidget::paintEvent(QPaintEvent *) {
   PMWND *pw = PmFromWidget(this);
-  if (!pw) return;
+  if (!pw)
+    return;
   PMNBGEOM g = PmNotebookGeometry(pw, size(), font());
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing, true);
@@ -364,7 +379,8 @@ void PmNotebookWidget::paintEvent(QPaintEvent *) {
     path.lineTo(r.right(), r.bottom() - rad);
     path.quadTo(r.right(), r.bottom(), r.right() - rad, r.bottom());
     path.lineTo(left, r.bottom());
-    if ((int)i != iTop) path.closeSubpath();
+    if ((int)i != iTop)
+      path.closeSubpath();
     p.setPen(cEdge);
     p.setBrush((int)i == iTop ? cWindow : cPaper);
     p.drawPath(path);
@@ -391,8 +407,7 @@ void PmNotebookWidget::paintEvent(QPaintEvent *) {
     p.drawEllipse(QRectF(g.rcPage.left() + 3, y + 1, 4, 4));
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(cText, 1.4));
-    p.drawArc(QRectF(g.rcBinding.left() + 3, y - 1, g.rcBinding.width() + 2, 8), 30 * 16,
-              300 * 16);
+    p.drawArc(QRectF(g.rcBinding.left() + 3, y - 1, g.rcBinding.width() + 2, 8), 30 * 16, 300 * 16);
   }
 
   // the status line, centred
@@ -415,10 +430,12 @@ void PmNotebookWidget::resizeEvent(QResizeEvent *e) {
 
 void PmNotebookWidget::mousePressEvent(QMouseEvent *e) {
   PMWND *pw = PmFromWidget(this);
-  if (!pw || e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+  if (!pw || e->button() != Qt::LeftButton)
+    return QWidget::mousePressEvent(e);
   PMNBGEOM g = PmNotebookGeometry(pw, size(), font());
   for (size_t i = 0; i < g.rcTabs.size(); ++i) {
-    if (!g.rcTabs[i].contains(e->position().toPoint())) continue;
+    if (!g.rcTabs[i].contains(e->position().toPoint()))
+      continue;
     ULONG id = pw->pages[i].ulId;
     setFocus(Qt::MouseFocusReason);
     PmNotebookTurnTo(pw, id);
@@ -430,7 +447,8 @@ void PmNotebookWidget::mousePressEvent(QMouseEvent *e) {
 
 void PmNotebookWidget::keyPressEvent(QKeyEvent *e) {
   PMWND *pw = PmFromWidget(this);
-  if (!pw || pw->pages.empty()) return e->ignore();
+  if (!pw || pw->pages.empty())
+    return e->ignore();
   Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
   int iTop = TopIndex(pw);
   // Esc and Enter on the tabs are meant for the page on top

@@ -22,12 +22,12 @@ namespace {
 // One page capture, as tolvane-snapshot writes it: a control per line,
 //   {"id": 3201, "class": "static", "text": "TOLVTEST", "x": ..., ...}
 // Returns the texts by control id.
-std::map<unsigned, std::string> ReadPage(const std::string &path)
-{
+std::map<unsigned, std::string> ReadPage(const std::string &path) {
   std::map<unsigned, std::string> texts;
   std::ifstream in(path);
   std::string line;
-  static const std::regex control(R"re(\{"id": (\d+), "class": "\w+", "text": "((?:[^"\\]|\\.)*)")re");
+  static const std::regex control(
+      R"re(\{"id": (\d+), "class": "\w+", "text": "((?:[^"\\]|\\.)*)")re");
   while (std::getline(in, line)) {
     std::smatch m;
     if (!std::regex_search(line, m, control))
@@ -40,14 +40,22 @@ std::map<unsigned, std::string> ReadPage(const std::string &path)
       }
       char c = raw[++i];
       switch (c) {
-      case 'n': text += '\n'; break;
-      case 't': text += '\t'; break;
-      case 'r': text += '\r'; break;
+      case 'n':
+        text += '\n';
+        break;
+      case 't':
+        text += '\t';
+        break;
+      case 'r':
+        text += '\r';
+        break;
       case 'u':
         text += (char)std::stoi(raw.substr(i + 1, 4), nullptr, 16);
         i += 4;
         break;
-      default: text += c; break;
+      default:
+        text += c;
+        break;
       }
     }
     texts[std::stoul(m[1])] = text;
@@ -61,8 +69,7 @@ struct Snapshot {
   std::string output;
   int rc = -1;
 
-  void Take()
-  {
+  void Take() {
     rc = realhost::RunCommand({TOLV_SNAPSHOT, dir.path()}, &output, 60000);
     for (int n = 1; n <= 4; n++)
       page[n] = ReadPage(dir.path() + "/page" + std::to_string(n) + ".json");
@@ -73,8 +80,7 @@ struct Snapshot {
 };
 
 // The kilobytes the pages show for a file system: "%8.0lf" of bytes / 1024.
-std::string Kilobytes(double bytes)
-{
+std::string Kilobytes(double bytes) {
   char buf[64];
   snprintf(buf, sizeof buf, "%8.0lf", bytes / 1024.0);
   return buf;
@@ -83,8 +89,7 @@ std::string Kilobytes(double bytes)
 struct Sizes {
   double total = 0, avail = 0;
 };
-Sizes StatSizes(const std::string &path)
-{
+Sizes StatSizes(const std::string &path) {
   struct statvfs st = {};
   Sizes s;
   if (statvfs(path.c_str(), &st) == 0) {
@@ -96,8 +101,7 @@ Sizes StatSizes(const std::string &path)
 
 // The row of a drives page whose cell in column `column` (e.g. 3200 for
 // the label) reads `text`, 0 when none does.
-int FindRow(const std::map<unsigned, std::string> &pg, unsigned column, const std::string &text)
-{
+int FindRow(const std::map<unsigned, std::string> &pg, unsigned column, const std::string &text) {
   for (int r = 1; r <= 16; r++) {
     auto it = pg.find(column + r);
     if (it != pg.end() && it->second == text)
@@ -106,15 +110,13 @@ int FindRow(const std::map<unsigned, std::string> &pg, unsigned column, const st
   return 0;
 }
 
-std::string Cell(const std::map<unsigned, std::string> &pg, unsigned id)
-{
+std::string Cell(const std::map<unsigned, std::string> &pg, unsigned id) {
   auto it = pg.find(id);
   return it == pg.end() ? "<none>" : it->second;
 }
 
 // Running time and physical memory match the kernel's own figures.
-TEST(Snapshot, SystemAndMemoryMatchTheHost)
-{
+TEST(Snapshot, SystemAndMemoryMatchTheHost) {
   Snapshot snap;
   snap.Take();
   ASSERT_EQ(snap.rc, 0) << snap.output;
@@ -140,8 +142,7 @@ TEST(Snapshot, SystemAndMemoryMatchTheHost)
     EXPECT_GT(snap.page[n].size(), 20u) << "page " << n;
 }
 
-TEST(Snapshot, LoopExt4OnLocalPage)
-{
+TEST(Snapshot, LoopExt4OnLocalPage) {
   if (std::string why = realhost::WhyNoLoopMount(); !why.empty())
     GTEST_SKIP() << why;
   realhost::LoopExt4Mount disk("TOLVTEST", 16);
@@ -170,8 +171,7 @@ TEST(Snapshot, LoopExt4OnLocalPage)
   EXPECT_TRUE(totals);
 }
 
-TEST(Snapshot, SshfsOnRemotePage)
-{
+TEST(Snapshot, SshfsOnRemotePage) {
   if (std::string why = realhost::WhyNoSshfs(); !why.empty())
     GTEST_SKIP() << why;
   realhost::SshServer server;

@@ -28,10 +28,13 @@ const char *Tag(uint16_t iType) {
 }
 
 uint16_t Get16(const std::string &s, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) | (static_cast<uint8_t>(s[at + 1]) << 8));
+  return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) |
+                               (static_cast<uint8_t>(s[at + 1]) << 8));
 }
 
-std::string UpToZero(const std::string &s) { return s.substr(0, s.find('\0')); }
+std::string UpToZero(const std::string &s) {
+  return s.substr(0, s.find('\0'));
+}
 
 // got is want cut to the field's capacity (capacity - 1 characters).
 bool IsCutTo(const char *got, const std::string &want, size_t capacity) {

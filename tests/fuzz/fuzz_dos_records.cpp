@@ -28,7 +28,9 @@ bool Untouched(const std::vector<uint8_t> &buf, size_t from) {
   return true;
 }
 
-uint64_t Long64(InputReader &in) { return in.Long() | (static_cast<uint64_t>(in.Long()) << 32); }
+uint64_t Long64(InputReader &in) {
+  return in.Long() | (static_cast<uint64_t>(in.Long()) << 32);
+}
 
 } // namespace
 
@@ -91,11 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // ---- attach record ----
   std::vector<uint8_t> rec(cbAttach + kGuard, kFill);
   ULONG cb = cbAttach;
-  rc = DosQueryFSAttach(asked.c_str(), 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(rec.data()),
-                        &cb);
-  bool names = asked.size() == 2 && asked[1] == ':' &&
-               (asked[0] == static_cast<char>('A' + n - 1) || asked[0] == static_cast<char>('a' + n - 1));
-  size_t need = 8 + d.attach.name.size() + 1 + d.attach.fsdName.size() + 1 + d.attach.fsaData.size();
+  rc = DosQueryFSAttach(asked.c_str(), 0, FSAIL_QUERYNAME,
+                        reinterpret_cast<PFSQBUFFER2>(rec.data()), &cb);
+  bool names =
+      asked.size() == 2 && asked[1] == ':' &&
+      (asked[0] == static_cast<char>('A' + n - 1) || asked[0] == static_cast<char>('a' + n - 1));
+  size_t need =
+      8 + d.attach.name.size() + 1 + d.attach.fsdName.size() + 1 + d.attach.fsaData.size();
   if (!names || need > cbAttach) {
     FUZZ_CHECK(rc != NO_ERROR && cb == cbAttach && Untouched(rec, 0));
     return 0;
@@ -106,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FUZZ_CHECK(h[0] == type && h[1] == d.attach.name.size() && h[2] == d.attach.fsdName.size() &&
              h[3] == d.attach.fsaData.size());
   std::string body(reinterpret_cast<const char *>(rec.data()) + 8, need - 8);
-  FUZZ_CHECK(body == d.attach.name + std::string(1, '\0') + d.attach.fsdName + std::string(1, '\0') +
-                         d.attach.fsaData);
+  FUZZ_CHECK(body == d.attach.name + std::string(1, '\0') + d.attach.fsdName +
+                         std::string(1, '\0') + d.attach.fsaData);
   return 0;
 }

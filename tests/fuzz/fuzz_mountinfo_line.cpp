@@ -23,7 +23,9 @@ std::string Escape(const std::string &field) {
   return out;
 }
 
-std::string NonEmpty(std::string s) { return s.empty() ? std::string("x") : s; }
+std::string NonEmpty(std::string s) {
+  return s.empty() ? std::string("x") : s;
+}
 
 } // namespace
 
@@ -64,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                      Escape(want.options) + " ";
   if (!optional.empty() && Escape(optional) != "-")
     line += Escape(optional) + " ";
-  line += "- " + Escape(want.fsType) + " " + Escape(want.source) + " " +
-          Escape(want.superOptions) + "\n";
+  line += "- " + Escape(want.fsType) + " " + Escape(want.source) + " " + Escape(want.superOptions) +
+          "\n";
 
   dos::MountEntry got;
   FUZZ_CHECK(dos::ParseMountInfoLine(line, got));

@@ -26,8 +26,12 @@ inline dos::LinuxRoots MakeFixtureRoots(const char *tag, bool fWithFsRoot) {
     std::filesystem::remove_all(base, ec);
   });
   dos::LinuxRoots r;
-  for (auto [field, name] : {std::pair{&r.proc, "proc"}, {&r.sys, "sys"}, {&r.udevData, "udev"},
-                             {&r.devDisk, "disk"}, {&r.etc, "etc"}, {&r.shm, "shm"}}) {
+  for (auto [field, name] : {std::pair{&r.proc, "proc"},
+                             {&r.sys, "sys"},
+                             {&r.udevData, "udev"},
+                             {&r.devDisk, "disk"},
+                             {&r.etc, "etc"},
+                             {&r.shm, "shm"}}) {
     *field = base + "/" + name;
     mkdir(field->c_str(), 0700);
   }

@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FUZZ_CHECK(Sys.OSVer2 < 10);
   FUZZ_CHECK(Sys.Co87installed == TRUE || Sys.Co87installed == FALSE);
   FUZZ_CHECK(Sys.MachineID <= 255 && Sys.MachineSubID <= 255);
-  FUZZ_CHECK(std::strcmp(Mem.PriVariation, "") == 0 || std::strcmp(Mem.PriVariation, "DYNAMIC") == 0 ||
+  FUZZ_CHECK(std::strcmp(Mem.PriVariation, "") == 0 ||
+             std::strcmp(Mem.PriVariation, "DYNAMIC") == 0 ||
              std::strcmp(Mem.PriVariation, "ABSOLUTE") == 0);
   // One reading of the memory: what is in use never exceeds what there is.
   FUZZ_CHECK(Mem.TotPhysMem >= 0 && Mem.TotResMem >= 0 && Mem.AllProcMem >= 0);

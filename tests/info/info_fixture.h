@@ -23,4 +23,6 @@ protected:
 };
 
 // n bytes that hold neither tag nor a zero byte.
-inline std::string Filler(size_t n, char ch = 'x') { return std::string(n, ch); }
+inline std::string Filler(size_t n, char ch = 'x') {
+  return std::string(n, ch);
+}

@@ -75,9 +75,12 @@ TEST_F(DiskInfoTest, AttachTypeTags) {
     const char *data; // FS_FSAData after the call
   };
   const std::vector<Case> cases = {
-      {FSAT_CHARDEV, "CHAR   ", ""},   {FSAT_PSEUDODEV, "DEV    ", ""},
-      {FSAT_LOCALDRV, "LOCAL  ", ""},  {FSAT_REMOTEDRV, "REMOTE ", "host:/srv"},
-      {5, "unknown", ""},              {0, "unknown", ""},
+      {FSAT_CHARDEV, "CHAR   ", ""},
+      {FSAT_PSEUDODEV, "DEV    ", ""},
+      {FSAT_LOCALDRV, "LOCAL  ", ""},
+      {FSAT_REMOTEDRV, "REMOTE ", "host:/srv"},
+      {5, "unknown", ""},
+      {0, "unknown", ""},
       {0xFFFF, "unknown", ""},
   };
   for (const Case &c : cases) {
@@ -124,12 +127,12 @@ TEST_F(DiskInfoTest, RawRecords) {
   const std::vector<Case> cases = {
       {"well-formed remote", Record(4, 2, 3, 5, "E:" + Z + "NFS" + Z + "a:/b1"), "REMOTE ", "NFS",
        "a:/b1"},
-      {"attach data up to the zero byte", Record(4, 2, 3, 6, "E:" + Z + "NFS" + Z + "a:" + Z + "xyz"),
-       "REMOTE ", "NFS", "a:"},
+      {"attach data up to the zero byte",
+       Record(4, 2, 3, 6, "E:" + Z + "NFS" + Z + "a:" + Z + "xyz"), "REMOTE ", "NFS", "a:"},
       {"driver name up to the zero byte", Record(3, 2, 6, 0, "E:" + Z + "EX" + Z + "T4Q" + Z),
        "LOCAL  ", "EX", ""},
-      {"driver name ends at its count", Record(3, 2, 3, 0, "E:" + Z + "EXT4" + Z), "LOCAL  ",
-       "EXT", ""},
+      {"driver name ends at its count", Record(3, 2, 3, 0, "E:" + Z + "EXT4" + Z), "LOCAL  ", "EXT",
+       ""},
       {"empty names", Record(4, 0, 0, 0, Z + Z), "REMOTE ", "", ""},
       {"header only", Record(3, 0, 0, 0, ""), kOld, kOld, kOld},
       {"shorter than the header", std::string("\x03\x00\x02", 3), kOld, kOld, kOld},
@@ -137,10 +140,9 @@ TEST_F(DiskInfoTest, RawRecords) {
        kOld},
       {"driver name count past the end", Record(3, 2, 40, 0, "E:" + Z + "EXT4" + Z), kOld, kOld,
        kOld},
-      {"attach data count past the end", Record(4, 2, 3, 200, "E:" + Z + "NFS" + Z + "a:/b"),
-       kOld, kOld, kOld},
-      {"largest counts", Record(4, 0xFFFF, 0xFFFF, 0xFFFF, "E:" + Z + "NFS" + Z), kOld, kOld,
-       kOld},
+      {"attach data count past the end", Record(4, 2, 3, 200, "E:" + Z + "NFS" + Z + "a:/b"), kOld,
+       kOld, kOld},
+      {"largest counts", Record(4, 0xFFFF, 0xFFFF, 0xFFFF, "E:" + Z + "NFS" + Z), kOld, kOld, kOld},
       {"attach data count past the end of a local record is not trusted either",
        Record(3, 2, 4, 100, "E:" + Z + "EXT4" + Z), kOld, kOld, kOld},
   };

@@ -20,7 +20,7 @@ struct FindCase {
   const char *name;
   std::string find;
   std::string buf;
-  ULONG buflen; // how much of buf may be searched
+  ULONG buflen;  // how much of buf may be searched
   long expected; // offset, or -1 for none
 };
 
@@ -41,7 +41,8 @@ TEST(FindString, Table) {
   for (const FindCase &c : cases) {
     SCOPED_TRACE(c.name);
     std::string buf = c.buf;
-    CHAR *found = FindString(c.find.data(), static_cast<ULONG>(c.find.size()), buf.data(), c.buflen);
+    CHAR *found =
+        FindString(c.find.data(), static_cast<ULONG>(c.find.size()), buf.data(), c.buflen);
     if (c.expected < 0)
       EXPECT_EQ(found, nullptr);
     else
@@ -81,30 +82,55 @@ protected:
 TEST_F(KernelRevTest, Table) {
   const std::vector<ProbeCase> cases = {
       {"tag at offset 0, blanks and line ends are part of the value",
-       kKrnlTag + " 14.104a_W4\r\nmore text", "14.104a_W4\r\nmor", {0}},
-      {"15 characters at most", FileWith(100, 40, kKrnlTag + " ABCDEFGHIJKLMNOPQRS"),
-       "ABCDEFGHIJKLMNO", {0}},
-      {"zero byte ends the value", FileWith(100, 40, kKrnlTag + std::string(" 14.1\0XYZ", 9)),
-       "14.1", {0}},
-      {"separator byte is skipped whatever it is", FileWith(100, 0, kKrnlTag + "\t8.162"),
-       "8.162xxxxxxxxxx", {0}},
-      {"value cut by the end of the file", FileWith(50, 50, kKrnlTag + " 14.1"), "14.1", {0, 68, 72}},
+       kKrnlTag + " 14.104a_W4\r\nmore text",
+       "14.104a_W4\r\nmor",
+       {0}},
+      {"15 characters at most",
+       FileWith(100, 40, kKrnlTag + " ABCDEFGHIJKLMNOPQRS"),
+       "ABCDEFGHIJKLMNO",
+       {0}},
+      {"zero byte ends the value",
+       FileWith(100, 40, kKrnlTag + std::string(" 14.1\0XYZ", 9)),
+       "14.1",
+       {0}},
+      {"separator byte is skipped whatever it is",
+       FileWith(100, 0, kKrnlTag + "\t8.162"),
+       "8.162xxxxxxxxxx",
+       {0}},
+      {"value cut by the end of the file",
+       FileWith(50, 50, kKrnlTag + " 14.1"),
+       "14.1",
+       {0, 68, 72}},
       {"tag at the very end of the file", FileWith(50, 50, kKrnlTag), "", {0, 68}},
-      {"tag is case-sensitive", FileWith(100, 10, "internal revision 14.1"), kNotDetermined,
+      {"tag is case-sensitive",
+       FileWith(100, 10, "internal revision 14.1"),
+       kNotDetermined,
        {0, 32751}},
       {"tag 10 bytes before the first chunk's end is found in the second",
-       FileWith(70000, 32758, kKrnlTag + " 14.104"), "14.104xxxxxxxxx", {0, 32751}},
+       FileWith(70000, 32758, kKrnlTag + " 14.104"),
+       "14.104xxxxxxxxx",
+       {0, 32751}},
       {"tag at 32751 ends the first chunk; its value is read from the file",
-       FileWith(70000, 32751, kKrnlTag + " 14.104a_W4"), "14.104a_W4xxxxx", {0, 32769}},
+       FileWith(70000, 32751, kKrnlTag + " 14.104a_W4"),
+       "14.104a_W4xxxxx",
+       {0, 32769}},
       {"value running past the first chunk's end is read from the file",
-       FileWith(70000, 32740, kKrnlTag + " 14.104a_W4"), "14.104a_W4xxxxx", {0, 32758}},
-      {"tag in the third chunk", FileWith(70000, 65600, kKrnlTag + " 14.086"),
-       "14.086xxxxxxxxx", {0, 32751, 65502}},
-      {"no tag: every chunk until a read returns 0 bytes", Filler(70000), kNotDetermined,
+       FileWith(70000, 32740, kKrnlTag + " 14.104a_W4"),
+       "14.104a_W4xxxxx",
+       {0, 32758}},
+      {"tag in the third chunk",
+       FileWith(70000, 65600, kKrnlTag + " 14.086"),
+       "14.086xxxxxxxxx",
+       {0, 32751, 65502}},
+      {"no tag: every chunk until a read returns 0 bytes",
+       Filler(70000),
+       kNotDetermined,
        {0, 32751, 65502, 98253}},
       {"empty file", "", kNotDetermined, {0}},
       {"value after a short last chunk stops at the end of the file, not at stale bytes",
-       FileWith(32800, 32780, kKrnlTag + " 14"), "14", {0, 32751, 32798, 32800}},
+       FileWith(32800, 32780, kKrnlTag + " 14"),
+       "14",
+       {0, 32751, 32798, 32800}},
   };
   for (const ProbeCase &c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,15 +161,29 @@ std::string Level(const std::string &value) {
 
 TEST_F(CSDLevelTest, Table) {
   const std::vector<ProbeCase> cases = {
-      {"tag at offset 0; the eighth byte is never part", Level("XR04000Z") + Filler(100),
-       "XR04000", {0}},
-      {"zero byte ends the value", Level(std::string("XR0\0" "4000", 8)) + Filler(100), "XR0", {0}},
-      {"tag split across the first two chunks", FileWith(2000, 506, Level("XR06300")),
-       "XR06300", {0, 504}},
+      {"tag at offset 0; the eighth byte is never part",
+       Level("XR04000Z") + Filler(100),
+       "XR04000",
+       {0}},
+      {"zero byte ends the value",
+       Level(std::string("XR0\0"
+                         "4000",
+                         8)) +
+           Filler(100),
+       "XR0",
+       {0}},
+      {"tag split across the first two chunks",
+       FileWith(2000, 506, Level("XR06300")),
+       "XR06300",
+       {0, 504}},
       {"value past the first chunk's end is read from the file",
-       FileWith(2000, 480, Level("XR02100")), "XR02100", {0, 522}},
+       FileWith(2000, 480, Level("XR02100")),
+       "XR02100",
+       {0, 522}},
       {"value cut by the end of the file", FileWith(300, 300, Level("XR0")), "XR0", {0, 342, 345}},
-      {"no tag: chunks at 0, 504, 1008, ...", Filler(2000), kNotDetermined,
+      {"no tag: chunks at 0, 504, 1008, ...",
+       Filler(2000),
+       kNotDetermined,
        {0, 504, 1008, 1512, 2016}},
       {"empty file", "", kNotDetermined, {0}},
   };

@@ -115,9 +115,7 @@ protected:
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  void Write(const std::string &rel, const std::string &text) {
-    std::ofstream(dir_ / rel) << text;
-  }
+  void Write(const std::string &rel, const std::string &text) { std::ofstream(dir_ / rel) << text; }
   void UseRoots() {
     dos::LinuxRoots roots;
     roots.proc = (dir_ / "proc").string();
@@ -144,7 +142,7 @@ TEST_F(PreparedRootsTest, VersionAndProbes) {
   const Case cases[] = {
       {"6.1.0-13-amd64", 6, 0, 1, 0, "6.1.0-13-amd64"},
       {"6.18.44-fc-v3296-long", 6, 0, 18, 44, "6.18.44-fc-v329"}, // cut at 15
-      {"5.4", 5, 0, 4, 0, "5.4"}, // the file ends inside the value
+      {"5.4", 5, 0, 4, 0, "5.4"},                                 // the file ends inside the value
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.release);

@@ -29,11 +29,8 @@ TEST_F(SysInfoTest, VersionSplit) {
     ULONG ver1, ver2, ver3, rev;
   };
   const std::vector<Case> cases = {
-      {20, 10, 0, 2, 0, 10, 0},
-      {20, 0, 0, 2, 0, 0, 0},
-      {20, 45, 14, 2, 0, 45, 14},
-      {45, 4, 1, 4, 5, 4, 1},
-      {7, 0, 0, 0, 7, 0, 0},
+      {20, 10, 0, 2, 0, 10, 0}, {20, 0, 0, 2, 0, 0, 0}, {20, 45, 14, 2, 0, 45, 14},
+      {45, 4, 1, 4, 5, 4, 1},   {7, 0, 0, 0, 7, 0, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.major << "/" << c.minor << "/" << c.revision);
@@ -111,8 +108,10 @@ TEST_F(SysInfoTest, BootDriveLetters) {
     const char *kernelPath;
   };
   // Only the low byte counts: 0x103 is drive 3 too.
-  const std::vector<Case> cases = {{1, 'A', "A:\\OS2KRNL"}, {4, 'D', "D:\\OS2KRNL"},
-                                   {26, 'Z', "Z:\\OS2KRNL"}, {0x103, 'C', "C:\\OS2KRNL"}};
+  const std::vector<Case> cases = {{1, 'A', "A:\\OS2KRNL"},
+                                   {4, 'D', "D:\\OS2KRNL"},
+                                   {26, 'Z', "Z:\\OS2KRNL"},
+                                   {0x103, 'C', "C:\\OS2KRNL"}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.letter);
     host.ClearCalls();
@@ -154,9 +153,9 @@ TEST_F(SysInfoTest, RunningTime) {
   const std::vector<Case> cases = {
       {0, 0.0L},
       {90000, 90000.0L},
-      {4294967295ull, 4294967295.0L},           // not -1
-      {5184000000ull, 5184000000.0L},           // 60 days, beyond 32 bits
-      {4294967296ull + 1000, 4294968296.0L},    // just past the 32-bit wrap
+      {4294967295ull, 4294967295.0L},        // not -1
+      {5184000000ull, 5184000000.0L},        // 60 days, beyond 32 bits
+      {4294967296ull + 1000, 4294968296.0L}, // just past the 32-bit wrap
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.ms);
@@ -171,8 +170,8 @@ TEST_F(SysInfoTest, FailedQueriesLeaveFields) {
   const SYS before = Sys;
   for (ULONG item = DEVINFO_PRINTER; item <= DEVINFO_MODEL; item++)
     host.FailDevConfig(item);
-  for (ULONG index : {QSV_VERSION_MAJOR, QSV_VERSION_MINOR, QSV_VERSION_REVISION,
-                      QSV_BOOT_DRIVE, QSV_MS_COUNT})
+  for (ULONG index :
+       {QSV_VERSION_MAJOR, QSV_VERSION_MINOR, QSV_VERSION_REVISION, QSV_BOOT_DRIVE, QSV_MS_COUNT})
     host.FailSysValue(index, ERROR_INVALID_PARAMETER);
   host.SetDevConfig(DEVINFO_MODEL, 9); // the only one that still answers
   GetSysInfo();

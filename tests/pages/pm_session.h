@@ -15,8 +15,7 @@ class PmSession : public ::testing::Environment {
 public:
   static inline HAB hab = 0;
   static inline HMQ hmq = 0;
-  void TearDown() override
-  {
+  void TearDown() override {
     if (hmq)
       WinDestroyMsgQueue(hmq);
     if (hab)
@@ -28,8 +27,7 @@ public:
 inline ::testing::Environment *const kPmSession =
     ::testing::AddGlobalTestEnvironment(new PmSession);
 
-inline HAB TestHab()
-{
+inline HAB TestHab() {
   if (!PmSession::hab) {
     PmSession::hab = WinInitialize(0);
     PmSession::hmq = WinCreateMsgQueue(PmSession::hab, 0);
@@ -38,8 +36,7 @@ inline HAB TestHab()
 }
 
 // The text of a dialog control, "<none>" when there is no such control.
-inline std::string ItemText(HWND hwndDlg, ULONG id)
-{
+inline std::string ItemText(HWND hwndDlg, ULONG id) {
   if (!WinWindowFromID(hwndDlg, id))
     return "<none>";
   CHAR buf[512];

@@ -22,30 +22,25 @@ struct PageRun {
   PFNWP pfnwp;
   ULONG idDlg;
 };
-const PageRun kRun[5] = {{nullptr, 0},
-                         {wpPage1, 1000},
-                         {wpPage2, 2000},
-                         {wpPage3, 3000},
-                         {wpPage4, 4000}};
+const PageRun kRun[5] = {
+    {nullptr, 0}, {wpPage1, 1000}, {wpPage2, 2000}, {wpPage3, 3000}, {wpPage4, 4000}};
 
 // Loads page n with the host's answers (the records start zeroed, as at
 // program start) and hands the dialog to check.
-void WithPage(int n, ScriptedHost &host, const std::function<void(HWND)> &check)
-{
+void WithPage(int n, ScriptedHost &host, const std::function<void(HWND)> &check) {
   TestHab();
   memset(&Sys, 0, sizeof Sys);
   memset(&Mem, 0, sizeof Mem);
   memset(Drv, 0, sizeof Drv);
   ScopedHost use(host);
-  HWND hwndDlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, kRun[n].pfnwp, NULLHANDLE,
-                            kRun[n].idDlg, NULL);
+  HWND hwndDlg =
+      WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, kRun[n].pfnwp, NULLHANDLE, kRun[n].idDlg, NULL);
   ASSERT_NE(hwndDlg, NULLHANDLE);
   check(hwndDlg);
   WinDestroyWindow(hwndDlg);
 }
 
-void ExpectTexts(HWND hwndDlg, const Texts &want)
-{
+void ExpectTexts(HWND hwndDlg, const Texts &want) {
   for (const auto &[id, text] : want)
     EXPECT_EQ(ItemText(hwndDlg, id), text) << "control " << id;
 }
@@ -56,13 +51,16 @@ struct Case {
   Texts want;
 };
 
-std::ostream &operator<<(std::ostream &os, const Case &c) { return os << c.name; }
-std::string CaseName(const ::testing::TestParamInfo<Case> &info) { return info.param.name; }
+std::ostream &operator<<(std::ostream &os, const Case &c) {
+  return os << c.name;
+}
+std::string CaseName(const ::testing::TestParamInfo<Case> &info) {
+  return info.param.name;
+}
 
 // ---- System page ------------------------------------------------------------
 
-void Version(ScriptedHost &h, uint64_t major, uint64_t minor, uint64_t rev)
-{
+void Version(ScriptedHost &h, uint64_t major, uint64_t minor, uint64_t rev) {
   h.SetSysValue(QSV_VERSION_MAJOR, major);
   h.SetSysValue(QSV_VERSION_MINOR, minor);
   h.SetSysValue(QSV_VERSION_REVISION, rev);
@@ -72,18 +70,24 @@ const Case kSystemCases[] = {
     {"Version2_010", [](ScriptedHost &h) { Version(h, 20, 10, 0); }, {{1005, "2.010, Rev. 0"}}},
     {"Version2_00", [](ScriptedHost &h) { Version(h, 20, 0, 0); }, {{1005, "2.00, Rev. 0"}}},
     {"Version4_5_14", [](ScriptedHost &h) { Version(h, 45, 14, 3); }, {{1005, "4.514, Rev. 3"}}},
-    {"RunningTime90s", [](ScriptedHost &h) { h.SetSysValue(QSV_MS_COUNT, 90000); },
+    {"RunningTime90s",
+     [](ScriptedHost &h) { h.SetSysValue(QSV_MS_COUNT, 90000); },
      {{1012, "   1.50"}}},
-    {"RunningTimeUnsignedMax", [](ScriptedHost &h) { h.SetSysValue(QSV_MS_COUNT, 4294967295u); },
+    {"RunningTimeUnsignedMax",
+     [](ScriptedHost &h) { h.SetSysValue(QSV_MS_COUNT, 4294967295u); },
      {{1012, "71582.79"}}},
-    {"RunningTimeZero", [](ScriptedHost &h) { h.SetSysValue(QSV_MS_COUNT, 0); },
+    {"RunningTimeZero",
+     [](ScriptedHost &h) { h.SetSysValue(QSV_MS_COUNT, 0); },
      {{1012, "   0.00"}}},
     {"BootDriveC", [](ScriptedHost &h) { h.SetSysValue(QSV_BOOT_DRIVE, 3); }, {{1014, "C:"}}},
-    {"ProbesFail", [](ScriptedHost &h) { h.SetSysValue(QSV_BOOT_DRIVE, 3); },
+    {"ProbesFail",
+     [](ScriptedHost &h) { h.SetSysValue(QSV_BOOT_DRIVE, 3); },
      {{1007, "not determined\n"}, {1009, "not determined\n"}}},
-    {"CoprocessorInstalled", [](ScriptedHost &h) { h.SetDevConfig(DEVINFO_COPROCESSOR, 1); },
+    {"CoprocessorInstalled",
+     [](ScriptedHost &h) { h.SetDevConfig(DEVINFO_COPROCESSOR, 1); },
      {{1017, "installed"}}},
-    {"CoprocessorAbsent", [](ScriptedHost &h) { h.SetDevConfig(DEVINFO_COPROCESSOR, 0); },
+    {"CoprocessorAbsent",
+     [](ScriptedHost &h) { h.SetDevConfig(DEVINFO_COPROCESSOR, 0); },
      {{1017, "not installed"}}},
     {"CoprocessorQueryFails", [](ScriptedHost &) {}, {{1017, "not installed"}}},
     {"Model",
@@ -115,8 +119,7 @@ const Case kSystemCases[] = {
 };
 
 class SystemPage : public ::testing::TestWithParam<Case> {};
-TEST_P(SystemPage, Formats)
-{
+TEST_P(SystemPage, Formats) {
   ScriptedHost host;
   GetParam().script(host);
   WithPage(1, host, [](HWND d) { ExpectTexts(d, GetParam().want); });
@@ -124,8 +127,7 @@ TEST_P(SystemPage, Formats)
 INSTANTIATE_TEST_SUITE_P(Cases, SystemPage, ::testing::ValuesIn(kSystemCases), CaseName);
 
 // Every field is replaced by the filler, even when every query fails.
-TEST(SystemPageAll, NoFieldKeepsItsName)
-{
+TEST(SystemPageAll, NoFieldKeepsItsName) {
   ScriptedHost host;
   WithPage(1, host, [](HWND d) {
     for (ULONG id : {1005, 1007, 1009, 1012, 1014, 1017, 1015, 1021, 1024, 1025})
@@ -138,18 +140,23 @@ TEST(SystemPageAll, NoFieldKeepsItsName)
 // ---- Memory & Process page --------------------------------------------------
 
 const Case kMemoryCases[] = {
-    {"TimerInterval31", [](ScriptedHost &h) { h.SetSysValue(QSV_TIMER_INTERVAL, 310); },
+    {"TimerInterval31",
+     [](ScriptedHost &h) { h.SetSysValue(QSV_TIMER_INTERVAL, 310); },
      {{2013, "31.0 ms"}}},
-    {"TimerInterval3_2", [](ScriptedHost &h) { h.SetSysValue(QSV_TIMER_INTERVAL, 32); },
+    {"TimerInterval3_2",
+     [](ScriptedHost &h) { h.SetSysValue(QSV_TIMER_INTERVAL, 32); },
      {{2013, " 3.2 ms"}}},
-    {"PageSize4K", [](ScriptedHost &h) { h.SetSysValue(QSV_PAGE_SIZE, 4096); },
+    {"PageSize4K",
+     [](ScriptedHost &h) { h.SetSysValue(QSV_PAGE_SIZE, 4096); },
      {{2019, "         4 KB"}}},
-    {"PhysicalRoundsHalfUp", [](ScriptedHost &h) { h.SetSysValue(QSV_TOTPHYSMEM, 16776704); },
+    {"PhysicalRoundsHalfUp",
+     [](ScriptedHost &h) { h.SetSysValue(QSV_TOTPHYSMEM, 16776704); },
      {{2015, "     16384 KB"}}},
     {"Physical24GiB",
      [](ScriptedHost &h) { h.SetSysValue(QSV_TOTPHYSMEM, 24ull * 1024 * 1024 * 1024); },
      {{2015, "  25165824 KB"}}},
-    {"SharedUnsignedMax", [](ScriptedHost &h) { h.SetSysValue(QSV_MAXSHMEM, 4294967295u); },
+    {"SharedUnsignedMax",
+     [](ScriptedHost &h) { h.SetSysValue(QSV_MAXSHMEM, 4294967295u); },
      {{2026, "   4194304 KB"}}},
     {"PublicPrivateResident",
      [](ScriptedHost &h) {
@@ -172,11 +179,14 @@ const Case kMemoryCases[] = {
        h.SetSysValue(QSV_MAX_VDM_SESSIONS, 240);
      },
      {{2004, "16"}, {2027, "12"}, {2029, "240"}}},
-    {"PriorityAbsolute", [](ScriptedHost &h) { h.SetSysValue(QSV_DYN_PRI_VARIATION, 0); },
+    {"PriorityAbsolute",
+     [](ScriptedHost &h) { h.SetSysValue(QSV_DYN_PRI_VARIATION, 0); },
      {{2009, "ABSOLUTE"}}},
-    {"PriorityDynamic", [](ScriptedHost &h) { h.SetSysValue(QSV_DYN_PRI_VARIATION, 1); },
+    {"PriorityDynamic",
+     [](ScriptedHost &h) { h.SetSysValue(QSV_DYN_PRI_VARIATION, 1); },
      {{2009, "DYNAMIC"}}},
-    {"EverythingFails", [](ScriptedHost &) {},
+    {"EverythingFails",
+     [](ScriptedHost &) {},
      {{2004, "0"},
       {2009, ""},
       {2010, "0 s"},
@@ -187,8 +197,7 @@ const Case kMemoryCases[] = {
 };
 
 class MemoryPage : public ::testing::TestWithParam<Case> {};
-TEST_P(MemoryPage, Formats)
-{
+TEST_P(MemoryPage, Formats) {
   ScriptedHost host;
   GetParam().script(host);
   WithPage(2, host, [](HWND d) { ExpectTexts(d, GetParam().want); });
@@ -199,19 +208,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, MemoryPage, ::testing::ValuesIn(kMemoryCases), C
 
 // The seven cells of local row r, or of the totals row.
 Texts LocalRow(int r, const char *drv, const char *label, const char *fsd, const char *total,
-               const char *avail, const char *spu, const char *bps)
-{
+               const char *avail, const char *spu, const char *bps) {
   return {{ULONG(3100 + r), drv},   {ULONG(3200 + r), label}, {ULONG(3300 + r), fsd},
           {ULONG(3400 + r), total}, {ULONG(3500 + r), avail}, {ULONG(3600 + r), spu},
           {ULONG(3700 + r), bps}};
 }
-Texts EmptyLocalRow(int r) { return LocalRow(r, "", "", "", "", "", "", ""); }
-Texts TotalsRow(int r, const char *total, const char *avail)
-{
+Texts EmptyLocalRow(int r) {
+  return LocalRow(r, "", "", "", "", "", "", "");
+}
+Texts TotalsRow(int r, const char *total, const char *avail) {
   return LocalRow(r, "", "Total:", "", total, avail, "", "");
 }
-Texts Join(std::initializer_list<Texts> parts)
-{
+Texts Join(std::initializer_list<Texts> parts) {
   Texts all;
   for (const Texts &p : parts)
     all.insert(all.end(), p.begin(), p.end());
@@ -219,18 +227,15 @@ Texts Join(std::initializer_list<Texts> parts)
 }
 
 // 1000 units of 8 x 512 bytes (4000 KB), 250 free (1000 KB)
-ScriptedHost::Drive &Small(ScriptedHost &h, ULONG n, const char *label = "DATA")
-{
+ScriptedHost::Drive &Small(ScriptedHost &h, ULONG n, const char *label = "DATA") {
   return h.AddLocalDrive(n, label, "HPFS", 8, 512, 1000, 250);
 }
 // 100 units of 8 x 512 bytes (400 KB), 50 free (200 KB)
-ScriptedHost::Drive &Net(ScriptedHost &h, ULONG n)
-{
+ScriptedHost::Drive &Net(ScriptedHost &h, ULONG n) {
   return h.AddRemoteDrive(n, "", "LAN", "\\\\SRV\\SHARE", 8, 512, 100, 50);
 }
 
-Texts ManyLocals(int count)
-{
+Texts ManyLocals(int count) {
   Texts v;
   for (int r = 1; r <= count && r <= 16; r++) {
     char drv[3] = {char('C' + r - 1), ':', 0};
@@ -338,8 +343,7 @@ const Case kLocalCases[] = {
 };
 
 class LocalPage : public ::testing::TestWithParam<Case> {};
-TEST_P(LocalPage, Rows)
-{
+TEST_P(LocalPage, Rows) {
   ScriptedHost host;
   GetParam().script(host);
   WithPage(3, host, [](HWND d) { ExpectTexts(d, GetParam().want); });
@@ -347,8 +351,7 @@ TEST_P(LocalPage, Rows)
 INSTANTIATE_TEST_SUITE_P(Cases, LocalPage, ::testing::ValuesIn(kLocalCases), CaseName);
 
 // With 15 or more local drives no cell of the page says "Total:".
-TEST(LocalPageTotals, NeverShownWithFifteenOrMore)
-{
+TEST(LocalPageTotals, NeverShownWithFifteenOrMore) {
   for (int count : {15, 16, 24}) {
     SCOPED_TRACE(count);
     ScriptedHost host;
@@ -367,12 +370,13 @@ TEST(LocalPageTotals, NeverShownWithFifteenOrMore)
 // ---- Remote drives page -----------------------------------------------------
 
 Texts RemoteRow(int r, const char *drv, const char *label, const char *fsd, const char *name,
-                const char *total, const char *avail)
-{
-  return {{ULONG(4100 + r), drv},  {ULONG(4200 + r), label},  {ULONG(4300 + r), fsd},
+                const char *total, const char *avail) {
+  return {{ULONG(4100 + r), drv},  {ULONG(4200 + r), label}, {ULONG(4300 + r), fsd},
           {ULONG(4600 + r), name}, {ULONG(4400 + r), total}, {ULONG(4500 + r), avail}};
 }
-Texts EmptyRemoteRow(int r) { return RemoteRow(r, "", "", "", "", "", ""); }
+Texts EmptyRemoteRow(int r) {
+  return RemoteRow(r, "", "", "", "", "", "");
+}
 
 const Case kRemoteCases[] = {
     {"XAndZInLetterOrder",
@@ -399,16 +403,17 @@ const Case kRemoteCases[] = {
      Join({RemoteRow(1, "E:", "", "LAN", "\\\\SRV\\SHARE ", "     400", "     200"),
            EmptyRemoteRow(2)})},
     {"NoRemote", [](ScriptedHost &h) { Small(h, 3); },
-     Join({EmptyRemoteRow(1), EmptyRemoteRow(2), {{3100, "Drive / Label     FSD  Remote Name      "
-                                                         "      Total KB   Avail KB"}}})},
+     Join({EmptyRemoteRow(1),
+           EmptyRemoteRow(2),
+           {{3100, "Drive / Label     FSD  Remote Name      "
+                   "      Total KB   Avail KB"}}})},
     {"EmptyRemoteName",
      [](ScriptedHost &h) { h.AddRemoteDrive(8, "", "NFS", "", 8, 512, 10, 10); },
      {{4601, " "}}},
 };
 
 class RemotePage : public ::testing::TestWithParam<Case> {};
-TEST_P(RemotePage, Rows)
-{
+TEST_P(RemotePage, Rows) {
   ScriptedHost host;
   GetParam().script(host);
   WithPage(4, host, [](HWND d) { ExpectTexts(d, GetParam().want); });
@@ -416,8 +421,7 @@ TEST_P(RemotePage, Rows)
 INSTANTIATE_TEST_SUITE_P(Cases, RemotePage, ::testing::ValuesIn(kRemoteCases), CaseName);
 
 // Seventeen remote drives: sixteen rows, the seventeenth has no cells.
-TEST(RemotePageRows, SeventeenthDriveHasNoRow)
-{
+TEST(RemotePageRows, SeventeenthDriveHasNoRow) {
   ScriptedHost host;
   for (ULONG n = 3; n < 3 + 17; n++)
     Net(host, n);
@@ -430,8 +434,7 @@ TEST(RemotePageRows, SeventeenthDriveHasNoRow)
 }
 
 // Both drives pages query the drive table themselves.
-TEST(DrivesPages, EachQueriesTheDrives)
-{
+TEST(DrivesPages, EachQueriesTheDrives) {
   for (int page : {3, 4}) {
     SCOPED_TRACE(page);
     ScriptedHost host;

@@ -24,8 +24,8 @@
 #include "platform/pmint.h"
 #include "platform/qt/pmwidgets.h"
 #include "pm_session.h"
-#include "scripted_host.h"
 #include "resources/resid.h"
+#include "scripted_host.h"
 #include "shell/shell.h"
 
 int TolvaneMain(void);
@@ -38,30 +38,26 @@ const char kTitle[] = "Tolvane V. 1.00     -     (C) 2026 Tolvane developers";
 class HookHost : public ScriptedHost {
 public:
   std::function<void()> onQuery;
-  APIRET SysValue(ULONG index, uint64_t &value) override
-  {
+  APIRET SysValue(ULONG index, uint64_t &value) override {
     if (onQuery)
       onQuery();
     return ScriptedHost::SysValue(index, value);
   }
-  APIRET DriveAlloc(ULONG drive, dos::FsAlloc &out) override
-  {
+  APIRET DriveAlloc(ULONG drive, dos::FsAlloc &out) override {
     if (onQuery)
       onQuery();
     return ScriptedHost::DriveAlloc(drive, out);
   }
 };
 
-HWND FindKind(PMKIND kind)
-{
+HWND FindKind(PMKIND kind) {
   for (PMWND *pw : PmAllWindows())
     if (pw->kind == kind && !pw->fDestroying)
       return pw->hwnd;
   return NULLHANDLE;
 }
 
-std::vector<HWND> AllOfKind(PMKIND kind)
-{
+std::vector<HWND> AllOfKind(PMKIND kind) {
   std::vector<HWND> v;
   for (PMWND *pw : PmAllWindows())
     if (pw->kind == kind && !pw->fDestroying)
@@ -69,19 +65,23 @@ std::vector<HWND> AllOfKind(PMKIND kind)
   return v;
 }
 
-QWidget *Widget(HWND hwnd)
-{
+QWidget *Widget(HWND hwnd) {
   PMWND *pw = PmFind(hwnd);
   return pw ? pw->w : nullptr;
 }
 
-HWND Frame() { return FindKind(PMK_FRAME); }
-HWND Client() { return WinWindowFromID(Frame(), FID_CLIENT); }
-HWND Notebook() { return WinWindowFromID(Client(), NOTEBOOK_ID); }
+HWND Frame() {
+  return FindKind(PMK_FRAME);
+}
+HWND Client() {
+  return WinWindowFromID(Frame(), FID_CLIENT);
+}
+HWND Notebook() {
+  return WinWindowFromID(Client(), NOTEBOOK_ID);
+}
 
 // The page dialog of page iPage (0 to 3), by its template's first field.
-HWND PageDialog(int iPage)
-{
+HWND PageDialog(int iPage) {
   static const ULONG firstOwn[4] = {1006, 2002, 3101, 4101};
   for (HWND h : AllOfKind(PMK_DIALOG))
     if (WinWindowFromID(h, firstOwn[iPage]))
@@ -90,8 +90,7 @@ HWND PageDialog(int iPage)
 }
 
 // The dialog the notebook shows now.
-HWND TopPage()
-{
+HWND TopPage() {
   for (int i = 0; i < 4; i++) {
     HWND h = PageDialog(i);
     if (h && WinIsWindowVisible(h))
@@ -100,8 +99,7 @@ HWND TopPage()
   return NULLHANDLE;
 }
 
-SWP Pos(HWND hwnd)
-{
+SWP Pos(HWND hwnd) {
   SWP swp = {};
   WinQueryWindowPos(hwnd, &swp);
   return swp;
@@ -116,8 +114,7 @@ struct ProgramRun {
   bool watchdogFired = false;
   int rc = -1;
 
-  void Go(int watchdogMs = 8000)
-  {
+  void Go(int watchdogMs = 8000) {
     QUIT = FALSE;
     bool scheduled = false;
     host.SetSysValue(QSV_BOOT_DRIVE, 3);
@@ -143,8 +140,7 @@ struct ProgramRun {
   }
 };
 
-TEST(Program, FrameAtLowerLeftWithTitleAndIcon)
-{
+TEST(Program, FrameAtLowerLeftWithTitleAndIcon) {
   ProgramRun run;
   SWP swp = {};
   std::string title;
@@ -171,8 +167,7 @@ TEST(Program, FrameAtLowerLeftWithTitleAndIcon)
 }
 
 // Every page is filled before the frame is ever shown.
-TEST(Program, ShownOnlyAfterAllPagesLoaded)
-{
+TEST(Program, ShownOnlyAfterAllPagesLoaded) {
   ProgramRun run;
   int queries = 0, shownDuringQuery = 0;
   int drivesQueriesOfPage4 = 0;
@@ -190,14 +185,13 @@ TEST(Program, ShownOnlyAfterAllPagesLoaded)
     WinPostMsg(PageDialog(0), WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID);
   };
   run.Go();
-  EXPECT_GT(queries, 24 * 2);      // both drives pages walked C: to Z:
+  EXPECT_GT(queries, 24 * 2);          // both drives pages walked C: to Z:
   EXPECT_GE(drivesQueriesOfPage4, 24); // the last page's queries were watched too
   EXPECT_EQ(shownDuringQuery, 0);
   EXPECT_TRUE(shownAfter);
 }
 
-void ExpectNotebookFillsClient(const char *when)
-{
+void ExpectNotebookFillsClient(const char *when) {
   SCOPED_TRACE(when);
   SWP client = Pos(Client());
   SWP nb = Pos(Notebook());
@@ -209,8 +203,7 @@ void ExpectNotebookFillsClient(const char *when)
   EXPECT_GT(client.cy, 0);
 }
 
-TEST(Program, NotebookFillsClientAfterResizeAndMaximise)
-{
+TEST(Program, NotebookFillsClientAfterResizeAndMaximise) {
   ProgramRun run;
   LONG cxDefault = 0, cxBigger = 0, cxMax = 0;
   run.action = [&] {
@@ -232,8 +225,7 @@ TEST(Program, NotebookFillsClientAfterResizeAndMaximise)
 }
 
 // Tab size from the notebook's own font, measured here independently.
-TEST(Program, TabDimensionsFromTheFont)
-{
+TEST(Program, TabDimensionsFromTheFont) {
   ProgramRun run;
   LONG cxTab = 0, cyTab = 0;
   int widest = 0, height = 0;
@@ -253,8 +245,7 @@ TEST(Program, TabDimensionsFromTheFont)
   EXPECT_EQ(cyTab, height + 6);
 }
 
-TEST(Program, StatusLinesAndTabTexts)
-{
+TEST(Program, StatusLinesAndTabTexts) {
   ProgramRun run;
   std::vector<std::string> status, tabs;
   std::vector<HWND> pageWindows;
@@ -268,7 +259,7 @@ TEST(Program, StatusLinesAndTabTexts)
   };
   run.Go();
   EXPECT_EQ(status, (std::vector<std::string>{"System", "Memory & Process ", "Local drives",
-                                               "Remote drives"}));
+                                              "Remote drives"}));
   EXPECT_EQ(tabs, (std::vector<std::string>{"~System", "~Memory", "~Local", "~Remote"}));
   ASSERT_EQ(pageWindows.size(), 4u);
   for (HWND h : pageWindows)
@@ -276,8 +267,7 @@ TEST(Program, StatusLinesAndTabTexts)
 }
 
 // Clicking a tab, or typing its mnemonic, turns to that page.
-TEST(Program, TurnPagesByClickAndMnemonic)
-{
+TEST(Program, TurnPagesByClickAndMnemonic) {
   ProgramRun run;
   std::vector<int> shown;
   auto record = [&] {
@@ -319,8 +309,7 @@ struct BoxSeen {
 };
 
 // Closes the next modal box with its only button and tells what it showed.
-void CloseNextBox(BoxSeen *seen)
-{
+void CloseNextBox(BoxSeen *seen) {
   QTimer::singleShot(50, [seen] {
     QWidget *box = QApplication::activeModalWidget();
     if (!box) {
@@ -348,8 +337,7 @@ void CloseNextBox(BoxSeen *seen)
   });
 }
 
-TEST(Program, HelpOnEachPage)
-{
+TEST(Program, HelpOnEachPage) {
   ProgramRun run;
   BoxSeen seen[4];
   bool visibleAfter[4] = {};
@@ -359,8 +347,7 @@ TEST(Program, HelpOnEachPage)
     for (int i = 0; i < 4; i++) {
       HWND dlg = PageDialog(i);
       before[i] = ItemText(dlg, probe[i]);
-      WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(PmFind(Notebook())->pages[i].ulId),
-                 MPVOID);
+      WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(PmFind(Notebook())->pages[i].ulId), MPVOID);
       CloseNextBox(&seen[i]);
       MRESULT mr = WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(IDB_HELP),
                               MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
@@ -393,14 +380,12 @@ struct EndCase {
   int page;
 };
 class Ending : public ::testing::TestWithParam<EndCase> {};
-std::string EndCaseName(const ::testing::TestParamInfo<EndCase> &info)
-{
+std::string EndCaseName(const ::testing::TestParamInfo<EndCase> &info) {
   static const char *how[] = {"Click", "Esc", "Enter", "EnterInField"};
   return std::string(how[info.param.how]) + "OnPage" + std::to_string(info.param.page + 1);
 }
 
-TEST_P(Ending, EndsTheProgram)
-{
+TEST_P(Ending, EndsTheProgram) {
   const EndCase ec = GetParam();
   ProgramRun run;
   run.action = [&] {
@@ -438,15 +423,13 @@ TEST_P(Ending, EndsTheProgram)
   EXPECT_FALSE(run.watchdogFired);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Program, Ending,
-    ::testing::Values(EndCase{CLICK, 0}, EndCase{CLICK, 3}, EndCase{ESC, 0}, EndCase{ESC, 2},
-                      EndCase{ENTER, 0}, EndCase{ENTER, 1}, EndCase{ENTER_IN_FIELD, 0},
-                      EndCase{ENTER_IN_FIELD, 1}),
-    EndCaseName);
+INSTANTIATE_TEST_SUITE_P(Program, Ending,
+                         ::testing::Values(EndCase{CLICK, 0}, EndCase{CLICK, 3}, EndCase{ESC, 0},
+                                           EndCase{ESC, 2}, EndCase{ENTER, 0}, EndCase{ENTER, 1},
+                                           EndCase{ENTER_IN_FIELD, 0}, EndCase{ENTER_IN_FIELD, 1}),
+                         EndCaseName);
 
-TEST(Program, CloseFromWindowMenuEndsWithQuitUnset)
-{
+TEST(Program, CloseFromWindowMenuEndsWithQuitUnset) {
   ProgramRun run;
   run.action = [&] {
     WinPostMsg(Frame(), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
@@ -458,8 +441,7 @@ TEST(Program, CloseFromWindowMenuEndsWithQuitUnset)
 }
 
 // A command that is neither Cancel nor Help is swallowed.
-TEST(Program, UnknownCommandSwallowed)
-{
+TEST(Program, UnknownCommandSwallowed) {
   ProgramRun run;
   bool visible = false;
   ULONG result = 1;

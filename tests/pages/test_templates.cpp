@@ -29,15 +29,13 @@ struct Expect {
 };
 
 // The controls every page starts with.
-std::vector<Expect> Common(ULONG idIcon)
-{
+std::vector<Expect> Common(ULONG idIcon) {
   return {{2, DEFBUTTON, "Cancel", 37, 6, 50, 14, NONE},
           {1001, BUTTON, "Help", 179, 6, 50, 14, NONE},
           {idIcon, ICON, "#" + std::to_string(idIcon), 279, 0, 21, 16, NONE}};
 }
 
-std::vector<Expect> Page1()
-{
+std::vector<Expect> Page1() {
   std::vector<Expect> v = Common(1901);
   std::vector<Expect> own = {
       {1006, LABEL, "CSD level:", 43, 150, 65, 8, LEFT},
@@ -71,8 +69,7 @@ std::vector<Expect> Page1()
   return v;
 }
 
-std::vector<Expect> Page2()
-{
+std::vector<Expect> Page2() {
   std::vector<Expect> v = Common(2901);
   std::vector<Expect> own = {
       {2002, LABEL, "Sessions:", 35, 165, 41, 8, LEFT},
@@ -110,8 +107,7 @@ std::vector<Expect> Page2()
   return v;
 }
 
-std::vector<Expect> Page3()
-{
+std::vector<Expect> Page3() {
   std::vector<Expect> v = Common(3911);
   v.push_back({3100, LABEL, "Drive / Label     FSD     Total KB   Avail KB   SpU  BpS", 16, 179,
                255, 8, LEFT});
@@ -135,10 +131,8 @@ std::vector<Expect> Page3()
   return v;
 }
 
-std::vector<Expect> Page4()
-{
-  static const int Y[16] = {167, 159, 151, 142, 133, 124, 115, 106,
-                            97,  88,  79,  70,  61,  52,  43,  34};
+std::vector<Expect> Page4() {
+  static const int Y[16] = {167, 159, 151, 142, 133, 124, 115, 106, 97, 88, 79, 70, 61, 52, 43, 34};
   std::vector<Expect> v = Common(4901);
   v.push_back({3100, LABEL, "Drive / Label     FSD  Remote Name            Total KB   Avail KB", 4,
                180, 293, 8, LEFT});
@@ -166,16 +160,16 @@ struct PageCase {
 };
 
 const PageCase kPages[] = {
-    {1000, "System", Page1,
-     {2, 1001, 1005, 1007, 1009, 1012, 1014, 1017, 1015, 1021, 1024, 1025}},
-    {2000, "OS", Page2,
+    {1000, "System", Page1, {2, 1001, 1005, 1007, 1009, 1012, 1014, 1017, 1015, 1021, 1024, 1025}},
+    {2000,
+     "OS",
+     Page2,
      {2, 1001, 2024, 2025, 2026, 2004, 2009, 2010, 2011, 2013, 2015, 2017, 2019, 2027, 2029}},
     {3000, "Local Drives", Page3, {2, 1001}},
     {4000, "Remote Drives", Page4, {2, 1001}},
 };
 
-const DLGTEMPLATEDEF *FindDialog(ULONG id)
-{
+const DLGTEMPLATEDEF *FindDialog(ULONG id) {
   for (ULONG i = 0; i < ResourceDirectory.cDialogs; i++)
     if (ResourceDirectory.pDialogs[i].id == id)
       return &ResourceDirectory.pDialogs[i];
@@ -184,15 +178,14 @@ const DLGTEMPLATEDEF *FindDialog(ULONG id)
 
 // The class and style a control of a kind must have; alignment bits
 // checked separately.
-void CheckKind(const DLGITEMDEF &it, const Expect &e)
-{
+void CheckKind(const DLGITEMDEF &it, const Expect &e) {
   const ULONG vis = WS_VISIBLE;
   switch (e.kind) {
   case DEFBUTTON:
   case BUTTON:
     EXPECT_EQ(it.pszClass, WC_BUTTON);
-    EXPECT_EQ(it.flStyle, BS_PUSHBUTTON | (e.kind == DEFBUTTON ? BS_DEFAULT : 0UL) | vis |
-                              WS_TABSTOP);
+    EXPECT_EQ(it.flStyle,
+              BS_PUSHBUTTON | (e.kind == DEFBUTTON ? BS_DEFAULT : 0UL) | vis | WS_TABSTOP);
     break;
   case ICON:
     EXPECT_EQ(it.pszClass, WC_STATIC);
@@ -204,8 +197,8 @@ void CheckKind(const DLGITEMDEF &it, const Expect &e)
     break;
   case LABEL: {
     EXPECT_EQ(it.pszClass, WC_STATIC);
-    ULONG align = e.align == RIGHT ? DT_RIGHT
-                  : e.align == CENTRE ? DT_CENTER
+    ULONG align = e.align == RIGHT          ? DT_RIGHT
+                  : e.align == CENTRE       ? DT_CENTER
                   : e.align == LEFT_VCENTRE ? (DT_LEFT | DT_VCENTER)
                                             : DT_LEFT;
     EXPECT_EQ(it.flStyle, SS_TEXT | align | vis | WS_GROUP);
@@ -224,8 +217,7 @@ void CheckKind(const DLGITEMDEF &it, const Expect &e)
 
 class Templates : public ::testing::TestWithParam<PageCase> {};
 
-TEST_P(Templates, DialogFrame)
-{
+TEST_P(Templates, DialogFrame) {
   const PageCase &pc = GetParam();
   const DLGTEMPLATEDEF *d = FindDialog(pc.idDlg);
   ASSERT_NE(d, nullptr);
@@ -239,8 +231,7 @@ TEST_P(Templates, DialogFrame)
   EXPECT_EQ(d->cy, 190);
 }
 
-TEST_P(Templates, ControlsInCreationOrder)
-{
+TEST_P(Templates, ControlsInCreationOrder) {
   const PageCase &pc = GetParam();
   const DLGTEMPLATEDEF *d = FindDialog(pc.idDlg);
   ASSERT_NE(d, nullptr);
@@ -264,8 +255,7 @@ TEST_P(Templates, ControlsInCreationOrder)
   }
 }
 
-TEST_P(Templates, TabOrder)
-{
+TEST_P(Templates, TabOrder) {
   const PageCase &pc = GetParam();
   const DLGTEMPLATEDEF *d = FindDialog(pc.idDlg);
   ASSERT_NE(d, nullptr);
@@ -276,8 +266,7 @@ TEST_P(Templates, TabOrder)
   EXPECT_EQ(order, pc.tabOrder);
 }
 
-TEST_P(Templates, IconIsRegistered)
-{
+TEST_P(Templates, IconIsRegistered) {
   const PageCase &pc = GetParam();
   const DLGTEMPLATEDEF *d = FindDialog(pc.idDlg);
   ASSERT_NE(d, nullptr);
@@ -289,14 +278,12 @@ TEST_P(Templates, IconIsRegistered)
   EXPECT_TRUE(found) << "icon " << idIcon;
 }
 
-MRESULT PlainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
+MRESULT PlainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
 // The dialog built from the template holds every control with its text.
-TEST_P(Templates, LoadedDialogHasEveryControl)
-{
+TEST_P(Templates, LoadedDialogHasEveryControl) {
   const PageCase &pc = GetParam();
   TestHab();
   HWND hwndDlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, PlainDlgProc, NULLHANDLE, pc.idDlg, NULL);
@@ -315,8 +302,7 @@ TEST_P(Templates, LoadedDialogHasEveryControl)
 
 // Tab moves through the tab stops in template order, starting over after
 // the last one.
-TEST_P(Templates, TabKeyOrder)
-{
+TEST_P(Templates, TabKeyOrder) {
   const PageCase &pc = GetParam();
   TestHab();
   HWND hwndDlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, PlainDlgProc, NULLHANDLE, pc.idDlg, NULL);
@@ -345,8 +331,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, Templates, ::testing::ValuesIn(kPages),
 struct XpmHeader {
   int w = 0, h = 0, colours = 0, cpp = 0;
 };
-XpmHeader Header(const char *const *xpm)
-{
+XpmHeader Header(const char *const *xpm) {
   XpmHeader hd;
   sscanf(xpm[0], "%d %d %d %d", &hd.w, &hd.h, &hd.colours, &hd.cpp);
   return hd;
@@ -357,8 +342,7 @@ struct IconCase {
   std::vector<std::pair<int, int>> images; // size, most colours (besides None)
 };
 
-TEST(Icons, SizesColoursAndTransparentBackground)
-{
+TEST(Icons, SizesColoursAndTransparentBackground) {
   const IconCase cases[] = {
       {1, {{64, 16}}},
       {1901, {{32, 16}}},

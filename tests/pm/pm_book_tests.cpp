@@ -32,13 +32,12 @@ protected:
     const char *tabs[] = {"~System", "~Memory", "~Local"};
     const char *status[] = {"System", "Memory & Process ", "Local drives"};
     for (int i = 0; i < 3; ++i) {
-      ULONG id = LONGFROMMR(WinSendMsg(hwndNB, BKM_INSERTPAGE, MPFROMLONG(0),
-                                       MPFROM2SHORT(PAGESTYLE, BKA_LAST)));
+      ULONG id = LONGFROMMR(
+          WinSendMsg(hwndNB, BKM_INSERTPAGE, MPFROMLONG(0), MPFROM2SHORT(PAGESTYLE, BKA_LAST)));
       ASSERT_NE(id, 0u);
       WinSendMsg(hwndNB, BKM_SETSTATUSLINETEXT, MPFROMLONG(id), MPFROMP(status[i]));
       WinSendMsg(hwndNB, BKM_SETTABTEXT, MPFROMLONG(id), MPFROMP(tabs[i]));
-      HWND hwndDlg =
-          WinLoadDlg(hwndClient, hwndClient, TestDlgProc, NULLHANDLE, TID_PAGEDLG, NULL);
+      HWND hwndDlg = WinLoadDlg(hwndClient, hwndClient, TestDlgProc, NULLHANDLE, TID_PAGEDLG, NULL);
       ASSERT_NE(hwndDlg, NULLHANDLE);
       WinSendMsg(hwndNB, BKM_SETPAGEWINDOWHWND, MPFROMLONG(id), MPFROMHWND(hwndDlg));
       ids.push_back(id);
@@ -48,14 +47,17 @@ protected:
     Settle();
   }
   int TopIndex() {
-    ULONG top = LONGFROMMR(WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(0), MPFROM2SHORT(BKA_TOP, 0)));
+    ULONG top =
+        LONGFROMMR(WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(0), MPFROM2SHORT(BKA_TOP, 0)));
     for (size_t i = 0; i < ids.size(); ++i)
-      if (ids[i] == top) return (int)i;
+      if (ids[i] == top)
+        return (int)i;
     return -1;
   }
   void ExpectOnlyShown(int i) {
     EXPECT_EQ(TopIndex(), i);
-    for (size_t k = 0; k < dlgs.size(); ++k) EXPECT_EQ(WinIsWindowVisible(dlgs[k]), (BOOL)((int)k == i));
+    for (size_t k = 0; k < dlgs.size(); ++k)
+      EXPECT_EQ(WinIsWindowVisible(dlgs[k]), (BOOL)((int)k == i));
   }
 };
 
@@ -68,18 +70,20 @@ TEST_F(PmBookTest, PagesAreCountedOrderedAndQueried) {
     ULONG ref;
     USHORT which;
     ULONG expect;
-  } rows[] = {{0, BKA_FIRST, ids[0]},      {0, BKA_LAST, ids[2]},    {ids[0], BKA_NEXT, ids[1]},
-              {ids[2], BKA_NEXT, 0},       {ids[1], BKA_PREV, ids[0]}, {ids[0], BKA_PREV, 0},
+  } rows[] = {{0, BKA_FIRST, ids[0]}, {0, BKA_LAST, ids[2]},      {ids[0], BKA_NEXT, ids[1]},
+              {ids[2], BKA_NEXT, 0},  {ids[1], BKA_PREV, ids[0]}, {ids[0], BKA_PREV, 0},
               {0, BKA_TOP, ids[0]}};
   for (const ROW &r : rows) {
     SCOPED_TRACE(r.which);
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(r.ref), MPFROM2SHORT(r.which, 0))),
+    EXPECT_EQ(LONGFROMMR(
+                  WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(r.ref), MPFROM2SHORT(r.which, 0))),
               r.expect);
   }
   EXPECT_EQ(TabText(hwndNB, ids[1]), "~Memory");
   EXPECT_EQ(TabText(hwndNB, ids[1], BKM_QUERYSTATUSLINETEXT), "Memory & Process ");
-  EXPECT_EQ((HWND)(uintptr_t)WinSendMsg(hwndNB, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(ids[2]), MPVOID),
-            dlgs[2]);
+  EXPECT_EQ(
+      (HWND)(uintptr_t)WinSendMsg(hwndNB, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(ids[2]), MPVOID),
+      dlgs[2]);
   EXPECT_EQ(WinQueryWindow(dlgs[2], QW_PARENT), hwndNB);
   // a short buffer gets a cut, terminated text
   char sz[4];
@@ -96,15 +100,21 @@ TEST_F(PmBookTest, PagesAreCountedOrderedAndQueried) {
 TEST_F(PmBookTest, InsertFirstAndNextOrderThePages) {
   hwndFrame = CreateFrame(&hwndClient);
   hwndNB = CreateNotebook(hwndClient);
-  ULONG a = LONGFROMMR(WinSendMsg(hwndNB, BKM_INSERTPAGE, MPFROMLONG(0), MPFROM2SHORT(PAGESTYLE, BKA_LAST)));
-  ULONG b = LONGFROMMR(WinSendMsg(hwndNB, BKM_INSERTPAGE, MPFROMLONG(0), MPFROM2SHORT(PAGESTYLE, BKA_FIRST)));
-  ULONG c = LONGFROMMR(WinSendMsg(hwndNB, BKM_INSERTPAGE, MPFROMLONG(b), MPFROM2SHORT(PAGESTYLE, BKA_NEXT)));
+  ULONG a = LONGFROMMR(
+      WinSendMsg(hwndNB, BKM_INSERTPAGE, MPFROMLONG(0), MPFROM2SHORT(PAGESTYLE, BKA_LAST)));
+  ULONG b = LONGFROMMR(
+      WinSendMsg(hwndNB, BKM_INSERTPAGE, MPFROMLONG(0), MPFROM2SHORT(PAGESTYLE, BKA_FIRST)));
+  ULONG c = LONGFROMMR(
+      WinSendMsg(hwndNB, BKM_INSERTPAGE, MPFROMLONG(b), MPFROM2SHORT(PAGESTYLE, BKA_NEXT)));
   std::vector<ULONG> order;
-  for (ULONG id = LONGFROMMR(WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(0), MPFROM2SHORT(BKA_FIRST, 0)));
-       id; id = LONGFROMMR(WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(id), MPFROM2SHORT(BKA_NEXT, 0))))
+  for (ULONG id = LONGFROMMR(
+           WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(0), MPFROM2SHORT(BKA_FIRST, 0)));
+       id; id = LONGFROMMR(
+               WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(id), MPFROM2SHORT(BKA_NEXT, 0))))
     order.push_back(id);
   EXPECT_EQ(order, (std::vector<ULONG>{b, c, a}));
-  EXPECT_EQ(LONGFROMMR(WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(0), MPFROM2SHORT(BKA_TOP, 0))), a);
+  EXPECT_EQ(
+      LONGFROMMR(WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(0), MPFROM2SHORT(BKA_TOP, 0))), a);
 }
 
 TEST_F(PmBookTest, PagesTurnByMessageClickAndMnemonic) {
@@ -177,9 +187,11 @@ TEST_F(PmBookTest, SetDimensionsSizesTheMajorTabs) {
   Build();
   PMWND *pw = PmFind(hwndNB);
   QWidget *nb = WidgetOf(hwndNB);
-  EXPECT_TRUE(LONGFROMMR(WinSendMsg(hwndNB, BKM_SETDIMENSIONS, MPFROM2SHORT(83, 21), MPFROMSHORT(BKA_MAJORTAB))));
+  EXPECT_TRUE(LONGFROMMR(
+      WinSendMsg(hwndNB, BKM_SETDIMENSIONS, MPFROM2SHORT(83, 21), MPFROMSHORT(BKA_MAJORTAB))));
   PMNBGEOM g = PmNotebookGeometry(pw, nb->size(), nb->font());
-  for (const QRect &r : g.rcTabs) EXPECT_EQ(r.size(), QSize(83, 21));
+  for (const QRect &r : g.rcTabs)
+    EXPECT_EQ(r.size(), QSize(83, 21));
   EXPECT_EQ(g.rcTabs[0].right(), nb->width() - 1); // on the right edge
   EXPECT_LT(g.rcPage.right(), g.rcTabs[0].left());
   EXPECT_EQ(WidgetOf(dlgs[0])->geometry(), g.rcPageArea);
@@ -237,14 +249,16 @@ TEST_F(PmBookTest, InformationBoxHasOneCancelAndKeepsLineFeeds) {
   seenButtons = -1;
   QTimer::singleShot(0, []() {
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    if (!box) return;
+    if (!box)
+      return;
     seenTitle = box->windowTitle();
     seenText = box->text();
     seenButtons = (int)box->buttons().size();
     seenInfo = box->icon() == QMessageBox::Information;
     seenPlain = box->textFormat() == Qt::PlainText;
     seenCancel = box->button(QMessageBox::Cancel) != nullptr;
-    if (seenCancel) box->button(QMessageBox::Cancel)->click();
+    if (seenCancel)
+      box->button(QMessageBox::Cancel)->click();
   });
   const char *text = "LOCAL DRIVES:\n\nThis page shows <b>information</b>\n\n";
   ULONG rc = WinMessageBox(HWND_DESKTOP, dlgs[0], text, "Tolva Information", 99, 0x4036);
@@ -288,13 +302,15 @@ TEST_F(PmBookTest, DarkPaletteGivesLightTextOnDarkGround) {
   auto light = [](const QImage &img) {
     int n = 0;
     for (int y = 0; y < img.height(); ++y)
-      for (int x = 0; x < img.width(); ++x) n += qGray(img.pixel(x, y)) > 170;
+      for (int x = 0; x < img.width(); ++x)
+        n += qGray(img.pixel(x, y)) > 170;
     return n;
   };
   auto mostly = [](const QImage &img, QColor c) {
     int n = 0;
     for (int y = 0; y < img.height(); ++y)
-      for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y) == c;
+      for (int x = 0; x < img.width(); ++x)
+        n += img.pixelColor(x, y) == c;
     return n * 2 > img.width() * img.height();
   };
   QImage label = WidgetOf(WinWindowFromID(dlgs[0], TID_LABEL))->grab().toImage();

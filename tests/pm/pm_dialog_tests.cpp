@@ -1,12 +1,12 @@
 // Dialogs from templates: creation, texts, dialog units, keyboard.
 #include <QApplication>
 #include <QFontMetrics>
-#include <algorithm>
-#include <cmath>
-#include <string>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "pmfixture.h"
 
@@ -73,10 +73,10 @@ TEST_F(PmDialogTest, InitDlgComesInsideLoadWithFocusAndCreateParams) {
   EXPECT_EQ(WinQueryWindow(hwndDlg, QW_OWNER), hwndClient);
 
   // the controls in the template's order
-  const ULONG ids[] = {DID_CANCEL, TID_HELP,  TID_PAGEICON, TID_LABEL, TID_VALUE,
-                       TID_CP850,  TID_EDIT, TID_MNEMONIC, TID_FRAME, TID_TOP,
-                       TID_NUMBER, TID_LEFTTEXT, TID_LEFTOFNUMBER, TID_RIGHTOFTEXT,
-                       TID_AROUNDROWS, TID_HEADING};
+  const ULONG ids[] = {DID_CANCEL,       TID_HELP,        TID_PAGEICON,   TID_LABEL,
+                       TID_VALUE,        TID_CP850,       TID_EDIT,       TID_MNEMONIC,
+                       TID_FRAME,        TID_TOP,         TID_NUMBER,     TID_LEFTTEXT,
+                       TID_LEFTOFNUMBER, TID_RIGHTOFTEXT, TID_AROUNDROWS, TID_HEADING};
   HWND h = WinQueryWindow(hwndDlg, QW_TOP);
   for (ULONG id : ids) {
     SCOPED_TRACE(id);
@@ -112,7 +112,7 @@ TEST(PmText, Cp850ToUnicode) {
   struct ROW {
     unsigned char c;
     char16_t u;
-  } rows[] = {{0x41, u'A'},   {0x0a, u'\n'},  {0x80, u'\u00c7'}, {0x81, u'\u00fc'},
+  } rows[] = {{0x41, u'A'},      {0x0a, u'\n'},     {0x80, u'\u00c7'}, {0x81, u'\u00fc'},
               {0x9c, u'\u00a3'}, {0x9e, u'\u00d7'}, {0xb0, u'\u2591'}, {0xd5, u'\u0131'},
               {0xe1, u'\u00df'}, {0xf2, u'\u2017'}, {0xfe, u'\u25a0'}, {0xff, u'\u00a0'}};
   for (const ROW &r : rows) {
@@ -124,7 +124,8 @@ TEST(PmText, Cp850ToUnicode) {
   }
   // each of the upper 128 code points is a different character
   char all[128];
-  for (int i = 0; i < 128; ++i) all[i] = (char)(0x80 + i);
+  for (int i = 0; i < 128; ++i)
+    all[i] = (char)(0x80 + i);
   QString s = PmCp850ToUnicode(all, 128);
   EXPECT_EQ(QSet<QChar>(s.begin(), s.end()).size(), 128);
 }
@@ -148,10 +149,14 @@ TEST(PmText, MnemonicsConvertToToolkitNotation) {
   struct ROW {
     const char *in, *out;
     char mnemonic;
-  } rows[] = {{"~System", "&System", 's'},     {"~Memory", "&Memory", 'm'},
-              {"Save ~As", "Save &As", 'a'},   {"Memory & Process ", "Memory && Process ", 0},
-              {"~Start & Stop", "&Start && Stop", 's'}, {"a~~b", "a~b", 0},
-              {"end~", "end", 0},             {"", "", 0}};
+  } rows[] = {{"~System", "&System", 's'},
+              {"~Memory", "&Memory", 'm'},
+              {"Save ~As", "Save &As", 'a'},
+              {"Memory & Process ", "Memory && Process ", 0},
+              {"~Start & Stop", "&Start && Stop", 's'},
+              {"a~~b", "a~b", 0},
+              {"end~", "end", 0},
+              {"", "", 0}};
   for (const ROW &r : rows) {
     SCOPED_TRACE(r.in);
     EXPECT_EQ(PmMnemonicToQt(QString(r.in)), QString(r.out));
@@ -184,7 +189,8 @@ TEST_F(PmDialogTest, ControlsFollowTheirStyles) {
   QColor bg = WidgetOf(f.hwndDlg)->palette().color(QPalette::Window);
   int differing = 0;
   for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x) differing += img.pixelColor(x, y) != bg;
+    for (int x = 0; x < img.width(); ++x)
+      differing += img.pixelColor(x, y) != bg;
   EXPECT_GT(differing, 100);
 }
 
@@ -243,8 +249,9 @@ TEST_F(PmDialogTest, TextWiderThanItsStaticTakesTheFreeRoomBesideIt) {
     for (const char *text : texts) {
       SCOPED_TRACE(std::to_string(c.id) + " " + text);
       ASSERT_TRUE(WinSetDlgItemText(f.hwndDlg, c.id, text));
-      int need = (int)std::ceil(QFontMetricsF(w->font()).horizontalAdvance(QString::fromLatin1(text))) +
-                 1 - at.width();
+      int need =
+          (int)std::ceil(QFontMetricsF(w->font()).horizontalAdvance(QString::fromLatin1(text))) +
+          1 - at.width();
       int grow = std::clamp(need, 0, c.room);
       EXPECT_EQ(w->width(), at.width() + grow);
       if (c.keepsRight)
@@ -308,7 +315,8 @@ TEST_F(PmDialogTest, ControlsOfAHiddenDialogGetTheirWidgetsWhenItIsFirstShown) {
   ASSERT_TRUE(WinShowWindow(WinWindowFromID(hwndDlg, TID_TOP), FALSE));
   // not shown yet: statics, buttons and entry fields are records only;
   // texts are kept
-  for (ULONG id : {(ULONG)TID_NUMBER, (ULONG)TID_VALUE, (ULONG)TID_EDIT, (ULONG)DID_CANCEL, (ULONG)TID_PAGEICON}) {
+  for (ULONG id : {(ULONG)TID_NUMBER, (ULONG)TID_VALUE, (ULONG)TID_EDIT, (ULONG)DID_CANCEL,
+                   (ULONG)TID_PAGEICON}) {
     SCOPED_TRACE(id);
     EXPECT_EQ(WidgetOf(WinWindowFromID(hwndDlg, id)), nullptr);
   }
@@ -342,7 +350,8 @@ TEST_F(PmDialogTest, ControlsOfAHiddenDialogGetTheirWidgetsWhenItIsFirstShown) {
   EXPECT_EQ(num->geometry().right(), swp.x + swp.cx - 1);
   // laid out for its text as a control made visible at once would be
   EXPECT_GT(num->width(), swp.cx);
-  EXPECT_TRUE(num->width() >= QFontMetrics(num->font()).horizontalAdvance(QStringLiteral("264212084")) ||
+  EXPECT_TRUE(num->width() >=
+                  QFontMetrics(num->font()).horizontalAdvance(QStringLiteral("264212084")) ||
               num->toolTip() == QStringLiteral("264212084"));
   // the entry field shows the text it was given before it had a widget
   QLineEdit *value = qobject_cast<QLineEdit *>(WidgetOf(hwndValue));
@@ -421,7 +430,9 @@ TEST_F(PmDialogTest, EnterPressesFocusedButtonElseTheDefault) {
   LoadShown();
   struct ROW {
     ULONG idFocus, idCommand;
-  } rows[] = {{DID_CANCEL, DID_CANCEL}, {TID_HELP, TID_HELP}, {TID_VALUE, DID_CANCEL},
+  } rows[] = {{DID_CANCEL, DID_CANCEL},
+              {TID_HELP, TID_HELP},
+              {TID_VALUE, DID_CANCEL},
               {TID_EDIT, DID_CANCEL}};
   for (const ROW &r : rows) {
     SCOPED_TRACE(r.idFocus);
@@ -497,12 +508,14 @@ TEST_F(PmDialogTest, FramesKeepAllFourEdgesAtFractionalScales) {
       // along all of the edge but its corners
       auto row = [&](int y) {
         for (int x = x0 + 3; x <= x1 - 3; ++x)
-          if (img.pixel(x, y) != c) return false;
+          if (img.pixel(x, y) != c)
+            return false;
         return true;
       };
       auto col = [&](int x) {
         for (int y = y0 + 3; y <= y1 - 3; ++y)
-          if (img.pixel(x, y) != c) return false;
+          if (img.pixel(x, y) != c)
+            return false;
         return true;
       };
       const char *name[] = {"top", "bottom", "left", "right"};

@@ -28,7 +28,8 @@ std::set<std::string> FontFiles(FcConfig *config) {
     FcPatternGetInteger(fs->fonts[i], FC_INDEX, 0, &index);
     files.insert(std::string(file ? (const char *)file : "") + "#" + std::to_string(index));
   }
-  if (fs) FcFontSetDestroy(fs);
+  if (fs)
+    FcFontSetDestroy(fs);
   FcObjectSetDestroy(os);
   FcPatternDestroy(all);
   return files;
@@ -37,8 +38,10 @@ std::set<std::string> FontFiles(FcConfig *config) {
 std::vector<std::string> CacheDirs(FcConfig *config) {
   std::vector<std::string> dirs;
   FcStrList *list = FcConfigGetCacheDirs(config);
-  while (FcChar8 *d = list ? FcStrListNext(list) : nullptr) dirs.push_back((const char *)d);
-  if (list) FcStrListDone(list);
+  while (FcChar8 *d = list ? FcStrListNext(list) : nullptr)
+    dirs.push_back((const char *)d);
+  if (list)
+    FcStrListDone(list);
   return dirs;
 }
 
@@ -71,8 +74,8 @@ std::string Match(FcConfig *config, const char *request) {
 }
 
 const char *const kRequests[] = {
-    "Sans", "Serif", "Monospace", "Sans:bold", "Sans:italic", "DejaVu Sans:pixelsize=12",
-    "Helvetica", "Times", "Courier", ":lang=ja", ":lang=ar", "NoSuchFamily:pixelsize=9",
+    "Sans",      "Serif", "Monospace", "Sans:bold", "Sans:italic", "DejaVu Sans:pixelsize=12",
+    "Helvetica", "Times", "Courier",   ":lang=ja",  ":lang=ar",    "NoSuchFamily:pixelsize=9",
 };
 
 void ExpectSameAsFontconfigsOwn() {

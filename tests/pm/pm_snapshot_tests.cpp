@@ -19,8 +19,8 @@ protected:
     const char *tabs[] = {"~System", "~Memory"};
     const char *status[] = {"System", "Memory & Process "};
     for (int i = 0; i < cPages; ++i) {
-      ULONG id = LONGFROMMR(WinSendMsg(hwndNB, BKM_INSERTPAGE, MPFROMLONG(0),
-                                       MPFROM2SHORT(0x0141, BKA_LAST)));
+      ULONG id = LONGFROMMR(
+          WinSendMsg(hwndNB, BKM_INSERTPAGE, MPFROMLONG(0), MPFROM2SHORT(0x0141, BKA_LAST)));
       WinSendMsg(hwndNB, BKM_SETSTATUSLINETEXT, MPFROMLONG(id), MPFROMP(status[i]));
       WinSendMsg(hwndNB, BKM_SETTABTEXT, MPFROMLONG(id), MPFROMP(tabs[i]));
       HWND hwndDlg = WinLoadDlg(hwndClient, hwndClient, TestDlgProc, NULLHANDLE, TID_PAGEDLG, NULL);
@@ -30,7 +30,8 @@ protected:
   }
   static QJsonObject ReadJson(const QString &path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
+    if (!f.open(QIODevice::ReadOnly))
+      return QJsonObject();
     QJsonParseError err;
     QJsonDocument d = QJsonDocument::fromJson(f.readAll(), &err);
     EXPECT_EQ(err.error, QJsonParseError::NoError) << err.errorString().toStdString();
@@ -81,7 +82,8 @@ TEST_F(PmSnapshotTest, EveryPageIsWrittenWhenTheLoopFirstWaits) {
     EXPECT_EQ(controls[2].toObject()["class"].toString(), "static");
     QJsonObject value = controls[4].toObject();
     EXPECT_EQ(value["class"].toString(), "entryfield");
-    EXPECT_EQ(value["text"].toString(), n == 1 ? QString("IDT_OS2VER") : QString("not determined\n\"q\"\t\x01"));
+    EXPECT_EQ(value["text"].toString(),
+              n == 1 ? QString("IDT_OS2VER") : QString("not determined\n\"q\"\t\x01"));
     EXPECT_EQ(controls[5].toObject()["text"].toString(), QString::fromUtf8("M\u00fcller \u00a3 5"));
   }
   EXPECT_FALSE(QFile::exists(dir.path() + "/page3.json"));

@@ -89,8 +89,8 @@ TEST_F(PmTest, FrameSitsAtScreenLowerLeftWithTitleAndIcon) {
 TEST_F(PmTest, FrameWithoutSizingBorderKeepsItsSize) {
   ULONG fl = FCF_TITLEBAR | FCF_SYSMENU;
   HWND hwndClient;
-  HWND hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "TestClient", "", 0, NULLHANDLE, 0,
-                                      &hwndClient);
+  HWND hwndFrame =
+      WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "TestClient", "", 0, NULLHANDLE, 0, &hwndClient);
   ASSERT_NE(hwndFrame, NULLHANDLE);
   WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, 300, 200, SWP_SIZE | SWP_MOVE | SWP_SHOW);
   QWidget *w = WidgetOf(hwndFrame);
@@ -173,7 +173,8 @@ TEST_F(PmTest, GetMsgWaitsForPostedMessageAndEndsOnQuit) {
   HWND hwndClient;
   CreateFrame(&hwndClient);
   // posted from the event loop while WinGetMsg waits
-  QTimer::singleShot(30, [hwndClient]() { WinPostMsg(hwndClient, WM_USER + 5, MPFROMSHORT(7), MPVOID); });
+  QTimer::singleShot(
+      30, [hwndClient]() { WinPostMsg(hwndClient, WM_USER + 5, MPFROMSHORT(7), MPVOID); });
   QMSG q;
   ASSERT_TRUE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
   EXPECT_EQ(q.hwnd, hwndClient);
@@ -224,8 +225,8 @@ TEST_F(PmTest, DestroyReachesEveryDescendantAndHandlesDie) {
   HWND hwndFrame = CreateFrame(&hwndClient);
   HWND hwndChild = WinCreateWindow(hwndClient, "TestClient", NULL, WS_VISIBLE, 0, 0, 10, 10,
                                    hwndClient, HWND_TOP, 5, NULL, NULL);
-  HWND hwndGrand = WinCreateWindow(hwndChild, "TestClient", NULL, WS_VISIBLE, 0, 0, 5, 5,
-                                   hwndChild, HWND_TOP, 6, NULL, NULL);
+  HWND hwndGrand = WinCreateWindow(hwndChild, "TestClient", NULL, WS_VISIBLE, 0, 0, 5, 5, hwndChild,
+                                   HWND_TOP, 6, NULL, NULL);
   HWND hwndDlg = WinLoadDlg(hwndClient, hwndClient, TestDlgProc, NULLHANDLE, TID_PAGEDLG, NULL);
   ASSERT_NE(hwndDlg, NULLHANDLE);
   HWND hwndCancel = WinWindowFromID(hwndDlg, DID_CANCEL);
@@ -279,8 +280,9 @@ TEST_F(PmTest, UnknownHandlesFailCleanly) {
     EXPECT_FALSE(WinDismissDlg(h, 0));
     if (h) {
       EXPECT_FALSE(WinPostMsg(h, WM_USER, MPVOID, MPVOID));
-      EXPECT_EQ(WinCreateWindow(h, WC_STATIC, "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 1, NULL, NULL),
-                NULLHANDLE);
+      EXPECT_EQ(
+          WinCreateWindow(h, WC_STATIC, "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 1, NULL, NULL),
+          NULLHANDLE);
       EXPECT_EQ(WinLoadDlg(h, h, TestDlgProc, NULLHANDLE, TID_PAGEDLG, NULL), NULLHANDLE);
     }
     QMSG q{};

@@ -25,7 +25,8 @@ bool OnPath(const char *prog) {
 }
 
 MRESULT Client(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == WM_ERASEBACKGROUND) return (MRESULT)TRUE;
+  if (msg == WM_ERASEBACKGROUND)
+    return (MRESULT)TRUE;
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
@@ -40,7 +41,8 @@ public:
       std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
       std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
       struct stat st;
-      if (stat(lock.c_str(), &st) == 0 || stat(sock.c_str(), &st) == 0) continue;
+      if (stat(lock.c_str(), &st) == 0 || stat(sock.c_str(), &st) == 0)
+        continue;
       pid = fork();
       if (pid == 0) {
         std::string d = ":" + std::to_string(n);
@@ -56,7 +58,8 @@ public:
           return true;
         }
         int status;
-        if (waitpid(pid, &status, WNOHANG) == pid) break;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+          break;
         usleep(50000);
       }
       Stop();
@@ -76,7 +79,8 @@ public:
 // "Absolute upper-left X:  0" and the like, from xwininfo
 long Field(const std::string &out, const char *name) {
   size_t at = out.find(name);
-  if (at == std::string::npos) return -1;
+  if (at == std::string::npos)
+    return -1;
   return strtol(out.c_str() + at + strlen(name), nullptr, 10);
 }
 
@@ -84,7 +88,8 @@ std::string RunCommand(const std::string &cmd) {
   std::string out;
   if (FILE *p = popen(cmd.c_str(), "r")) {
     char buf[256];
-    while (fgets(buf, sizeof buf, p)) out += buf;
+    while (fgets(buf, sizeof buf, p))
+      out += buf;
     pclose(p);
   }
   return out;
@@ -121,7 +126,8 @@ void ShowFrame(const std::string &disp, bool fWaitForDecorations, SHOWN *ps) {
     settle(50);
     bool exposed = w->windowHandle() && w->windowHandle()->isExposed();
     bool decorated = w->frameGeometry() != w->geometry();
-    if (exposed && (!fWaitForDecorations || decorated)) break;
+    if (exposed && (!fWaitForDecorations || decorated))
+      break;
   }
   settle(300);
   std::string id = std::to_string(w->winId());
@@ -129,7 +135,8 @@ void ShowFrame(const std::string &disp, bool fWaitForDecorations, SHOWN *ps) {
       << RunCommand("xwininfo -display " + disp + " -id " + id) << "geometry " << w->x() << ","
       << w->y() << " " << w->width() << "x" << w->height() << " frame "
       << w->frameGeometry().width() << "x" << w->frameGeometry().height() << " visible "
-      << w->isVisible() << "\n" << RunCommand("xwininfo -display " + disp + " -root -tree");
+      << w->isVisible() << "\n"
+      << RunCommand("xwininfo -display " + disp + " -root -tree");
   ps->xwininfo = RunCommand("xwininfo -display " + disp + " -id " + id);
   ps->extents = RunCommand("xprop -display " + disp + " -id " + id + " _NET_FRAME_EXTENTS");
   WinQueryWindowPos(hwndFrame, &ps->swp);
@@ -142,9 +149,11 @@ void ShowFrame(const std::string &disp, bool fWaitForDecorations, SHOWN *ps) {
 } // namespace
 
 TEST(PmXvfb, FrameIsMappedAtLowerLeftWithItsSize) {
-  if (!OnPath("Xvfb") || !OnPath("xwininfo")) GTEST_SKIP() << "Xvfb or xwininfo missing";
+  if (!OnPath("Xvfb") || !OnPath("xwininfo"))
+    GTEST_SKIP() << "Xvfb or xwininfo missing";
   Xvfb x;
-  if (!x.Start()) GTEST_SKIP() << "Xvfb did not start";
+  if (!x.Start())
+    GTEST_SKIP() << "Xvfb did not start";
   SHOWN s;
   ShowFrame(":" + std::to_string(x.display), false, &s);
   // no window manager: the window is the frame, the client gets it all
@@ -165,7 +174,8 @@ TEST(PmXvfb, DecorationsAreInsideTheFrameSize) {
   if (!OnPath("Xvfb") || !OnPath("xwininfo") || !OnPath("xprop") || !OnPath("openbox"))
     GTEST_SKIP() << "Xvfb, xwininfo, xprop or openbox missing";
   Xvfb x;
-  if (!x.Start()) GTEST_SKIP() << "Xvfb did not start";
+  if (!x.Start())
+    GTEST_SKIP() << "Xvfb did not start";
   std::string disp = ":" + std::to_string(x.display);
   pid_t wm = fork();
   if (wm == 0) {
@@ -177,9 +187,10 @@ TEST(PmXvfb, DecorationsAreInsideTheFrameSize) {
   }
   bool ready = false;
   for (int i = 0; i < 100 && !ready; ++i) {
-    ready = RunCommand("xprop -display " + disp + " -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
-            std::string::npos;
-    if (!ready) usleep(50000);
+    ready = RunCommand("xprop -display " + disp + " -root _NET_SUPPORTING_WM_CHECK")
+                .find("window id") != std::string::npos;
+    if (!ready)
+      usleep(50000);
   }
   // the manager announces itself before it handles its first requests
   usleep(800000);
@@ -196,9 +207,11 @@ TEST(PmXvfb, DecorationsAreInsideTheFrameSize) {
   long l = -1, r = -1, t = -1, b = -1;
   size_t at = s.extents.find('=');
   ASSERT_NE(at, std::string::npos) << s.extents;
-  ASSERT_EQ(sscanf(s.extents.c_str() + at + 1, " %ld, %ld, %ld, %ld", &l, &r, &t, &b), 4) << s.extents;
+  ASSERT_EQ(sscanf(s.extents.c_str() + at + 1, " %ld, %ld, %ld, %ld", &l, &r, &t, &b), 4)
+      << s.extents;
   long cx = Field(s.xwininfo, "Width:"), cy = Field(s.xwininfo, "Height:");
-  long xAbs = Field(s.xwininfo, "Absolute upper-left X:"), yAbs = Field(s.xwininfo, "Absolute upper-left Y:");
+  long xAbs = Field(s.xwininfo, "Absolute upper-left X:"),
+       yAbs = Field(s.xwininfo, "Absolute upper-left Y:");
   EXPECT_GT(t, 0);
   EXPECT_EQ(cx + l + r, 570) << s.xwininfo << s.extents;
   EXPECT_EQ(cy + t + b, 479) << s.xwininfo << s.extents;

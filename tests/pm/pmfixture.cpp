@@ -9,7 +9,8 @@ void (*g_pfnOnInitDlg)(HWND hwndDlg) = nullptr;
 
 MRESULT TestClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   g_events.push_back(EVT{hwnd, msg, mp1, mp2, g_fInsideCall});
-  if (msg == WM_ERASEBACKGROUND) return (MRESULT)TRUE;
+  if (msg == WM_ERASEBACKGROUND)
+    return (MRESULT)TRUE;
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
@@ -18,10 +19,12 @@ MRESULT TestDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
   case WM_INITDLG:
     g_ulInitDlgFocus = WinQueryWindowUShort(HWNDFROMMP(mp1), QWS_ID);
-    if (g_pfnOnInitDlg) g_pfnOnInitDlg(hwnd);
+    if (g_pfnOnInitDlg)
+      g_pfnOnInitDlg(hwnd);
     break;
   case WM_COMMAND:
-    if (SHORT1FROMMP(mp1) != DID_CANCEL && SHORT1FROMMP(mp1) != DID_OK) return (MRESULT)0;
+    if (SHORT1FROMMP(mp1) != DID_CANCEL && SHORT1FROMMP(mp1) != DID_OK)
+      return (MRESULT)0;
     break;
   }
   return WinDefDlgProc(hwnd, msg, mp1, mp2);
@@ -30,7 +33,8 @@ MRESULT TestDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 std::vector<EVT> EventsOf(HWND hwnd, ULONG msg) {
   std::vector<EVT> v;
   for (const EVT &e : g_events)
-    if (e.hwnd == hwnd && e.msg == msg) v.push_back(e);
+    if (e.hwnd == hwnd && e.msg == msg)
+      v.push_back(e);
   return v;
 }
 
@@ -54,12 +58,15 @@ void PmTest::SetUp() {
   ASSERT_NE(hab, NULLHANDLE);
   hmq = WinCreateMsgQueue(hab, 0);
   ASSERT_NE(hmq, NULLHANDLE);
-  ASSERT_TRUE(WinRegisterClass(hab, "TestClient", TestClientProc, CS_SIZEREDRAW | CS_CLIPCHILDREN, 0));
+  ASSERT_TRUE(
+      WinRegisterClass(hab, "TestClient", TestClientProc, CS_SIZEREDRAW | CS_CLIPCHILDREN, 0));
 }
 
 void PmTest::TearDown() {
-  if (hmq) WinDestroyMsgQueue(hmq);
-  if (hab) WinTerminate(hab);
+  if (hmq)
+    WinDestroyMsgQueue(hmq);
+  if (hab)
+    WinTerminate(hab);
 }
 
 HWND PmTest::CreateFrame(HWND *phwndClient, bool fShow) {
@@ -74,11 +81,11 @@ HWND PmTest::CreateFrame(HWND *phwndClient, bool fShow) {
 }
 
 HWND PmTest::CreateNotebook(HWND hwndClient) {
-  HWND hwndNB = WinCreateWindow(hwndClient, WC_NOTEBOOK, NULL,
-                                WS_VISIBLE | WS_TABSTOP | WS_GROUP | BKS_BACKPAGESBR |
-                                    BKS_MAJORTABRIGHT | BKS_ROUNDEDTABS | BKS_SPIRALBIND |
-                                    BKS_STATUSTEXTCENTER | BKS_TABTEXTLEFT,
-                                0, 0, 0, 0, hwndClient, HWND_TOP, 10, NULL, NULL);
+  HWND hwndNB =
+      WinCreateWindow(hwndClient, WC_NOTEBOOK, NULL,
+                      WS_VISIBLE | WS_TABSTOP | WS_GROUP | BKS_BACKPAGESBR | BKS_MAJORTABRIGHT |
+                          BKS_ROUNDEDTABS | BKS_SPIRALBIND | BKS_STATUSTEXTCENTER | BKS_TABTEXTLEFT,
+                      0, 0, 0, 0, hwndClient, HWND_TOP, 10, NULL, NULL);
   RECTL r;
   WinQueryWindowRect(hwndClient, &r);
   WinSetWindowPos(hwndNB, NULLHANDLE, 0, 0, r.xRight, r.yTop, SWP_SIZE | SWP_MOVE | SWP_SHOW);

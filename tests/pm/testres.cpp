@@ -1,7 +1,8 @@
 // The test program's own resources: small dialog templates and icons.
-#include "pmwin.h"
 #include "testres.h"
+#include "pmwin.h"
 
+// clang-format off
 static const char *const xpmMain16[] = {
   "16 16 2 1",
   ". c None",
@@ -96,6 +97,7 @@ static const char *const xpmPage20[] = {
   ".##################.",
   ".#.#.#.#.#.#.#.#.#..",
   "...................."};
+// clang-format on
 
 static const char *const *const apMain[] = {xpmMain16, xpmMain32};
 // the page icon's large image is the main icon's
@@ -116,8 +118,10 @@ static const DLGITEMDEF PageItems[] = {
     {WC_STATIC, TID_PAGEICON, "#1901", VIS | WS_GROUP | SS_ICON, 279, 0, 21, 16},
     {WC_STATIC, TID_LABEL, "OS/2 Version:", VIS | WS_GROUP | SS_TEXT | DT_LEFT, 43, 162, 67, 8},
     {WC_ENTRYFIELD, TID_VALUE, "IDT_OS2VER", VALUE | ES_RIGHT, 123, 162, 98, 8},
-    {WC_STATIC, TID_CP850, "M\x81ller \x9C 5", VIS | WS_GROUP | SS_TEXT | DT_CENTER | DT_VCENTER, 43, 120, 80, 8},
-    {WC_ENTRYFIELD, TID_EDIT, "", WS_VISIBLE | WS_TABSTOP | ES_MARGIN | ES_AUTOSCROLL | ES_CENTER, 123, 100, 40, 8},
+    {WC_STATIC, TID_CP850, "M\x81ller \x9C 5", VIS | WS_GROUP | SS_TEXT | DT_CENTER | DT_VCENTER,
+     43, 120, 80, 8},
+    {WC_ENTRYFIELD, TID_EDIT, "", WS_VISIBLE | WS_TABSTOP | ES_MARGIN | ES_AUTOSCROLL | ES_CENTER,
+     123, 100, 40, 8},
     {WC_BUTTON, TID_MNEMONIC, "~Start & Stop", VIS | WS_TABSTOP, 123, 60, 60, 14},
     {WC_STATIC, TID_FRAME, "", VIS | WS_GROUP | SS_FGNDFRAME, 37, 134, 192, 41},
     {WC_STATIC, TID_TOP, "top", VIS | SS_TEXT, 0, 182, 40, 8},
@@ -137,8 +141,8 @@ static const DLGITEMDEF SmallItems[] = {
 };
 
 static const DLGTEMPLATEDEF Dialogs[] = {
-    {TID_PAGEDLG, 850, "Test page", WS_CLIPSIBLINGS | WS_SAVEBITS | FS_NOBYTEALIGN, 0, 0, 0, 300, 190,
-     sizeof(PageItems) / sizeof(PageItems[0]), PageItems},
+    {TID_PAGEDLG, 850, "Test page", WS_CLIPSIBLINGS | WS_SAVEBITS | FS_NOBYTEALIGN, 0, 0, 0, 300,
+     190, sizeof(PageItems) / sizeof(PageItems[0]), PageItems},
     {TID_SMALLDLG, 850, "Small", WS_VISIBLE | FS_NOBYTEALIGN, 0, 10, 10, 80, 40,
      sizeof(SmallItems) / sizeof(SmallItems[0]), SmallItems},
 };

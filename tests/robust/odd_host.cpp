@@ -59,9 +59,13 @@ void OddHost::MakeDir(const std::string &rel) {
   ASSERT_FALSE(ec) << rel.size() << " characters: " << ec.message();
 }
 
-void OddHost::Remove(const std::string &rel) { fs::remove_all(Path(rel)); }
+void OddHost::Remove(const std::string &rel) {
+  fs::remove_all(Path(rel));
+}
 
-void OddHost::Start() { dos::LinuxHostWithRoots(roots); }
+void OddHost::Start() {
+  dos::LinuxHostWithRoots(roots);
+}
 
 std::string EscapeMountField(const std::string &field) {
   std::string out;

@@ -58,8 +58,7 @@ private:
 // One line of the mount table as the kernel writes it: blank, tab, line
 // feed and backslash in a field become octal escapes.
 std::string MountLine(int id, const std::string &majMin, const std::string &root,
-                      const std::string &point, const std::string &type,
-                      const std::string &source);
+                      const std::string &point, const std::string &type, const std::string &source);
 std::string EscapeMountField(const std::string &field);
 
 // Every record of the drive table holds well-formed texts: terminated

@@ -44,7 +44,9 @@ struct NameRow {
   std::string point;
 };
 
-void PrintTo(const NameRow &r, std::ostream *os) { *os << r.what; }
+void PrintTo(const NameRow &r, std::ostream *os) {
+  *os << r.what;
+}
 
 class OddMountPoint : public OddHost, public ::testing::WithParamInterface<NameRow> {};
 
@@ -64,7 +66,7 @@ TEST_P(OddMountPoint, IsADriveWithItsOwnSizes) {
   EXPECT_STREQ(d.FS_iType, "LOCAL  ");
   EXPECT_STREQ(d.FS_FSDName, "EXT4");
   EXPECT_STREQ(d.FS_FSAData, "");
-  struct statvfs sv{};
+  struct statvfs sv {};
   ASSERT_EQ(statvfs((roots.fsRoot + row.point).c_str(), &sv), 0);
   EXPECT_EQ(uint64_t{d.SectorNum} * d.BytesPerSector, sv.f_frsize);
   if (sv.f_blocks <= 0xFFFFFFFFu) {
@@ -73,23 +75,24 @@ TEST_P(OddMountPoint, IsADriveWithItsOwnSizes) {
   EXPECT_STREQ(Drv[4].Drv, "N/A"); // E: has nothing behind it
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, OddMountPoint,
-    ::testing::Values(NameRow{"blank", "/media/My Disk"}, NameRow{"tab", "/mnt/a\tb"},
-                      NameRow{"hash", "/mnt/#1 disk"}, NameRow{"backslash", "/mnt/back\\slash"},
-                      NameRow{"line feed", "/mnt/line\nfeed"},
-                      NameRow{"escape look-alike", "/mnt/\\040not a blank"},
-                      NameRow{"latin-1", "/mnt/\xe9t\xe9"},
-                      NameRow{"broken utf-8", "/mnt/\xff\xfe\xc3"},
-                      NameRow{"all of them", "/mnt/ \t#\\\xff\n"},
-                      NameRow{"4000 characters", LongPath(4000)}),
-    [](const ::testing::TestParamInfo<NameRow> &info) {
-      std::string n = info.param.what;
-      for (char &c : n)
-        if (!isalnum(static_cast<unsigned char>(c)))
-          c = '_';
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Names, OddMountPoint,
+                         ::testing::Values(NameRow{"blank", "/media/My Disk"},
+                                           NameRow{"tab", "/mnt/a\tb"},
+                                           NameRow{"hash", "/mnt/#1 disk"},
+                                           NameRow{"backslash", "/mnt/back\\slash"},
+                                           NameRow{"line feed", "/mnt/line\nfeed"},
+                                           NameRow{"escape look-alike", "/mnt/\\040not a blank"},
+                                           NameRow{"latin-1", "/mnt/\xe9t\xe9"},
+                                           NameRow{"broken utf-8", "/mnt/\xff\xfe\xc3"},
+                                           NameRow{"all of them", "/mnt/ \t#\\\xff\n"},
+                                           NameRow{"4000 characters", LongPath(4000)}),
+                         [](const ::testing::TestParamInfo<NameRow> &info) {
+                           std::string n = info.param.what;
+                           for (char &c : n)
+                             if (!isalnum(static_cast<unsigned char>(c)))
+                               c = '_';
+                           return n;
+                         });
 
 struct SourceRow {
   const char *what;
@@ -98,7 +101,9 @@ struct SourceRow {
   std::string password; // must not show; empty when there is none
 };
 
-void PrintTo(const SourceRow &r, std::ostream *os) { *os << r.what; }
+void PrintTo(const SourceRow &r, std::ostream *os) {
+  *os << r.what;
+}
 
 class OddRemoteSource : public OddHost, public ::testing::WithParamInterface<SourceRow> {};
 
@@ -131,8 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         SourceRow{"cifs hash backslash", "cifs", "//bob:p#w\\d@server/Public\tDocs", "p#w\\d"},
         SourceRow{"nfs no password", "nfs4", "nas.example.org:/export/a b#c", ""},
         SourceRow{"not utf-8", "fuse.sshfs", "\xe9ve:s\xff\xfe@h\xf4te:/\xe9t\xe9", "s\xff\xfe"},
-        SourceRow{"4000 characters", "fuse.sshfs",
-                  "carol:hunter2@host:" + LongPath(4000 - 19), "hunter2"},
+        SourceRow{"4000 characters", "fuse.sshfs", "carol:hunter2@host:" + LongPath(4000 - 19),
+                  "hunter2"},
         SourceRow{"davfs url", "davfs", "https://erin:t0ps3cret@dav.example.com/remote.php/dav/",
                   "t0ps3cret"}),
     [](const ::testing::TestParamInfo<SourceRow> &info) {
@@ -161,8 +166,8 @@ TEST_F(OddHost, TwoThousandMountsFillCToZ) {
       int n = i * 49 + k;
       if (n >= 1959)
         break;
-      static const char *const kTypes[] = {"tmpfs", "proc", "cgroup2", "squashfs", "overlay",
-                                           "devpts", "mqueue"};
+      static const char *const kTypes[] = {"tmpfs",   "proc",   "cgroup2", "squashfs",
+                                           "overlay", "devpts", "mqueue"};
       const char *type = kTypes[n % 7];
       table += MountLine(id++, "0:" + std::to_string(200 + n), "/",
                          "/run/c" + std::to_string(n) + "/" + type, type, type);
@@ -235,8 +240,7 @@ TEST_F(OddHost, ContainerWithOverlayRootAndNoUdev) {
 // at all, every letter "N/A".
 TEST_F(OddHost, UnreadableOrRootlessMountTableGivesNoDrives) {
   const std::string tables[] = {
-      std::string(),
-      "garbage\n\n\t\n- - - -\n",
+      std::string(), "garbage\n\n\t\n- - - -\n",
       MountLine(40, "8:17", "/", "/data", "ext4", "/dev/tolv-b1"), // no "/"
   };
   for (size_t i = 0; i < std::size(tables) + 1; ++i) {

@@ -31,7 +31,9 @@ struct MemRow {
   uint64_t total, resident, available; // available counts free swap too
 };
 
-void PrintTo(const MemRow &r, std::ostream *os) { *os << r.what; }
+void PrintTo(const MemRow &r, std::ostream *os) {
+  *os << r.what;
+}
 
 class OddMeminfo : public OddHost, public ::testing::WithParamInterface<MemRow> {};
 
@@ -74,20 +76,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MemRow{"complete",
                "MemTotal:       16000000 kB\nMemFree:         1000000 kB\n"
-               "MemAvailable:    8000000 kB\nBuffers:              10 kB\nCached:               20 kB\n"
+               "MemAvailable:    8000000 kB\nBuffers:              10 kB\nCached:               20 "
+               "kB\n"
                "SwapTotal:        1000 kB\nSwapFree:           500 kB\n",
                true, 16000000, 8000000, 8000500},
         // kernels before 3.14: free memory plus buffers and page cache
         MemRow{"no MemAvailable",
                "MemTotal:       16000000 kB\nMemFree:         1000000 kB\n"
-               "Buffers:          500000 kB\nCached:          2000000 kB\nSwapFree:              0 kB\n",
+               "Buffers:          500000 kB\nCached:          2000000 kB\nSwapFree:              0 "
+               "kB\n",
                true, 16000000, 12500000, 3500000},
         MemRow{"MemAvailable above MemTotal",
-               "MemTotal:        1000000 kB\nMemAvailable:    2000000 kB\nSwapFree:            100 kB\n",
+               "MemTotal:        1000000 kB\nMemAvailable:    2000000 kB\nSwapFree:            100 "
+               "kB\n",
                true, 1000000, 0, 1000100},
         MemRow{"free and cache above MemTotal",
                "MemTotal: 1000 kB\nMemFree: 800 kB\nCached: 900 kB\n", true, 1000, 0, 1000},
-        MemRow{"no swap lines", "MemTotal: 2048 kB\nMemAvailable: 1024 kB\n", true, 2048, 1024, 1024},
+        MemRow{"no swap lines", "MemTotal: 2048 kB\nMemAvailable: 1024 kB\n", true, 2048, 1024,
+               1024},
         MemRow{"no MemTotal", "MemFree: 100 kB\nMemAvailable: 50 kB\n", false, 0, 0, 0},
         MemRow{"empty", "", false, 0, 0, 0},
         MemRow{"garbage", std::string("MemTotal: lots kB\n\x01\xff:\n:::\n\n"), false, 0, 0, 0},
@@ -131,7 +137,7 @@ TEST_F(OddHost, MissingSys) {
   ExpectCleanDriveTable();
   ASSERT_STREQ(Drv[3].Drv, "D:");
   EXPECT_EQ(Drv[3].BytesPerSector, 512u);
-  struct statvfs sv{};
+  struct statvfs sv {};
   ASSERT_EQ(statvfs((roots.fsRoot + "/data").c_str(), &sv), 0);
   EXPECT_EQ(uint64_t{Drv[3].SectorNum} * Drv[3].BytesPerSector, sv.f_frsize);
 
@@ -175,7 +181,9 @@ struct KernelRow {
   std::string want; // KernelRev
 };
 
-void PrintTo(const KernelRow &r, std::ostream *os) { *os << r.what; }
+void PrintTo(const KernelRow &r, std::ostream *os) {
+  *os << r.what;
+}
 
 class OddKernelFile : public OddHost, public ::testing::WithParamInterface<KernelRow> {};
 
@@ -204,18 +212,20 @@ std::string Noise(size_t n) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kernels, OddKernelFile,
-    ::testing::Values(
-        KernelRow{"release", "6.1.0-13-amd64\n", "", "", "6.1.0-13-amd64"},
-        KernelRow{"4000 characters", std::string(4000, 'r') + "\n", "", "", std::string(15, 'r')},
-        KernelRow{"not utf-8", "6.1\xff\xfe-\xe9\n", "", "", "6.1\xff\xfe-\xe9"},
-        KernelRow{"empty release", "", "", "", "not determined\n"},
-        KernelRow{"no release", "-", "", "", "not determined\n"},
-        KernelRow{"real file, tag across chunks", "-", "OS2KRNL",
-                  Noise(32758) + "Internal revision ABCDEFGHIJKLMNOPQ" + Noise(100),
-                  "ABCDEFGHIJKLMNO"},
-        KernelRow{"real file, lower-case name", "6.1.0\n", "os2krnl",
-                  Noise(10) + "Internal revision 14.104a\r\n" + Noise(10), "14.104a\r\n" + Noise(6)},
-        KernelRow{"real file without tag", "6.1.0\n", "OS2KRNL", Noise(100000), "not determined\n"}),
+    ::testing::Values(KernelRow{"release", "6.1.0-13-amd64\n", "", "", "6.1.0-13-amd64"},
+                      KernelRow{"4000 characters", std::string(4000, 'r') + "\n", "", "",
+                                std::string(15, 'r')},
+                      KernelRow{"not utf-8", "6.1\xff\xfe-\xe9\n", "", "", "6.1\xff\xfe-\xe9"},
+                      KernelRow{"empty release", "", "", "", "not determined\n"},
+                      KernelRow{"no release", "-", "", "", "not determined\n"},
+                      KernelRow{"real file, tag across chunks", "-", "OS2KRNL",
+                                Noise(32758) + "Internal revision ABCDEFGHIJKLMNOPQ" + Noise(100),
+                                "ABCDEFGHIJKLMNO"},
+                      KernelRow{"real file, lower-case name", "6.1.0\n", "os2krnl",
+                                Noise(10) + "Internal revision 14.104a\r\n" + Noise(10),
+                                "14.104a\r\n" + Noise(6)},
+                      KernelRow{"real file without tag", "6.1.0\n", "OS2KRNL", Noise(100000),
+                                "not determined\n"}),
     [](const ::testing::TestParamInfo<KernelRow> &info) { return Safe(info.param.what); });
 
 struct LevelRow {
@@ -225,7 +235,9 @@ struct LevelRow {
   std::string want;          // CSDLevel
 };
 
-void PrintTo(const LevelRow &r, std::ostream *os) { *os << r.what; }
+void PrintTo(const LevelRow &r, std::ostream *os) {
+  *os << r.what;
+}
 
 class OddSysLevel : public OddHost, public ::testing::WithParamInterface<LevelRow> {};
 
@@ -251,7 +263,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelRow{"testing", "bookworm/sid\n", "-", "bookwor"},
                       LevelRow{"os-release only", "-", "NAME=\"Ubuntu\"\nVERSION_ID=\"22.04\"\n",
                                "22.04"},
-                      LevelRow{"not utf-8", "\xff\xfe" "12\n", "-", "\xff\xfe" "12"},
+                      LevelRow{"not utf-8",
+                               "\xff\xfe"
+                               "12\n",
+                               "-",
+                               "\xff\xfe"
+                               "12"},
                       LevelRow{"4000 characters", std::string(4000, 'v'), "-", std::string(7, 'v')},
                       LevelRow{"neither", "-", "-", "not determined\n"},
                       LevelRow{"empty both", "", "VERSION_ID=\n", "not determined\n"}),

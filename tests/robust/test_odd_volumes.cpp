@@ -18,7 +18,9 @@ struct LabelRow {
   uint32_t serial;         // VolumeSerialNum
 };
 
-void PrintTo(const LabelRow &r, std::ostream *os) { *os << r.what; }
+void PrintTo(const LabelRow &r, std::ostream *os) {
+  *os << r.what;
+}
 
 class OddLabel : public OddHost, public ::testing::WithParamInterface<LabelRow> {};
 
@@ -67,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "E:ID_FS_LABEL_ENC=SYS\nE:ID_FS_UUID=1b4e28ba-2fa1-11d2-883f-b9a761bde3fb\n", "",
                  "SYS", 0x1B4E28BA},
         LabelRow{"vfat serial", "E:ID_FS_UUID=ABCD-1234\n", "", "", 0xABCD1234},
-        LabelRow{"garbage record", std::string("\x01\x02\n:\nE:\nE:ID_FS_LABEL_ENC\nS:x\n"),
-                 "", "", 0},
+        LabelRow{"garbage record", std::string("\x01\x02\n:\nE:\nE:ID_FS_LABEL_ENC\nS:x\n"), "", "",
+                 0},
         LabelRow{"by-label link", "", "Data\\x20Disk", "Data Disk", 0},
         LabelRow{"by-label 255 characters", "", std::string(255, 'n'), std::string(20, 'n'), 0},
         LabelRow{"by-label odd bytes", "", "\xff#\\x2fslash", "\xff#/slash", 0},

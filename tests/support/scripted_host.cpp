@@ -8,10 +8,18 @@
 #include <stdexcept>
 
 // ---- system values and device configuration --------------------------------
-void ScriptedHost::SetSysValue(ULONG index, uint64_t value) { sys_[index] = {NO_ERROR, value}; }
-void ScriptedHost::FailSysValue(ULONG index, APIRET rc) { sys_[index] = {rc, 0}; }
-void ScriptedHost::SetDevConfig(ULONG item, uint8_t value) { dev_[item] = {NO_ERROR, value}; }
-void ScriptedHost::FailDevConfig(ULONG item, APIRET rc) { dev_[item] = {rc, 0}; }
+void ScriptedHost::SetSysValue(ULONG index, uint64_t value) {
+  sys_[index] = {NO_ERROR, value};
+}
+void ScriptedHost::FailSysValue(ULONG index, APIRET rc) {
+  sys_[index] = {rc, 0};
+}
+void ScriptedHost::SetDevConfig(ULONG item, uint8_t value) {
+  dev_[item] = {NO_ERROR, value};
+}
+void ScriptedHost::FailDevConfig(ULONG item, APIRET rc) {
+  dev_[item] = {rc, 0};
+}
 
 APIRET ScriptedHost::SysValue(ULONG index, uint64_t &value) {
   Call c{Op::SysValue};
@@ -36,7 +44,9 @@ APIRET ScriptedHost::DevConfig(ULONG item, uint8_t &value) {
 }
 
 // ---- drives ------------------------------------------------------------------
-ScriptedHost::Drive &ScriptedHost::drive(ULONG number) { return drives_[number]; }
+ScriptedHost::Drive &ScriptedHost::drive(ULONG number) {
+  return drives_[number];
+}
 
 ScriptedHost::Drive &ScriptedHost::AddLocalDrive(ULONG number, const std::string &label,
                                                  const std::string &fsdName,
@@ -62,9 +72,9 @@ ScriptedHost::Drive &ScriptedHost::AddLocalDrive(ULONG number, const std::string
 ScriptedHost::Drive &ScriptedHost::AddRemoteDrive(ULONG number, const std::string &label,
                                                   const std::string &fsdName,
                                                   const std::string &remoteName,
-                                                  uint64_t sectorsPerUnit,
-                                                  uint32_t bytesPerSector, uint64_t units,
-                                                  uint64_t unitsAvail, uint32_t serial) {
+                                                  uint64_t sectorsPerUnit, uint32_t bytesPerSector,
+                                                  uint64_t units, uint64_t unitsAvail,
+                                                  uint32_t serial) {
   Drive &d = AddLocalDrive(number, label, fsdName, sectorsPerUnit, bytesPerSector, units,
                            unitsAvail, serial);
   d.attach.type = FSAT_REMOTEDRV;
@@ -73,8 +83,7 @@ ScriptedHost::Drive &ScriptedHost::AddRemoteDrive(ULONG number, const std::strin
 }
 
 template <class T>
-APIRET ScriptedHost::DriveQuery(Op op, ULONG number, APIRET Drive::*rc, T Drive::*value,
-                                T &out) {
+APIRET ScriptedHost::DriveQuery(Op op, ULONG number, APIRET Drive::*rc, T Drive::*value, T &out) {
   Call c{op};
   c.id = number;
   auto it = drives_.find(number);
@@ -119,7 +128,9 @@ ScriptedHost::File &ScriptedHost::file(const std::string &path) {
   return it->second;
 }
 
-void ScriptedHost::RemoveFile(const std::string &path) { files_.erase(Key(path)); }
+void ScriptedHost::RemoveFile(const std::string &path) {
+  files_.erase(Key(path));
+}
 
 APIRET ScriptedHost::FileOpen(const std::string &path, ULONG openFlags, ULONG openMode,
                               HFILE &handle) {

@@ -77,7 +77,17 @@ public:
   void RemoveFile(const std::string &path);
 
   // ---- the call log --------------------------------------------------------
-  enum class Op { SysValue, DevConfig, DriveAlloc, DriveVolume, DriveAttach, Open, Read, Seek, Close };
+  enum class Op {
+    SysValue,
+    DevConfig,
+    DriveAlloc,
+    DriveVolume,
+    DriveAttach,
+    Open,
+    Read,
+    Seek,
+    Close
+  };
   struct Call {
     explicit Call(Op o) : op(o) {}
     Op op;
@@ -86,9 +96,9 @@ public:
     ULONG openFlags = 0, openMode = 0; // Open
     int64_t distance = 0;              // Seek
     ULONG method = 0;                  // Seek
-    uint64_t offset = 0; // Read: the position it read from; Seek: the new position
-    ULONG cb = 0;        // Read: the bytes asked for
-    ULONG actual = 0;    // Read: the bytes returned
+    uint64_t offset = 0;               // Read: the position it read from; Seek: the new position
+    ULONG cb = 0;                      // Read: the bytes asked for
+    ULONG actual = 0;                  // Read: the bytes returned
     APIRET rc = NO_ERROR;
   };
   const std::vector<Call> &calls() const { return log_; }
@@ -107,8 +117,7 @@ public:
   APIRET DriveAlloc(ULONG drive, dos::FsAlloc &out) override;
   APIRET DriveVolume(ULONG drive, dos::FsVolume &out) override;
   APIRET DriveAttach(ULONG drive, dos::FsAttach &out) override;
-  APIRET FileOpen(const std::string &path, ULONG openFlags, ULONG openMode,
-                  HFILE &handle) override;
+  APIRET FileOpen(const std::string &path, ULONG openFlags, ULONG openMode, HFILE &handle) override;
   APIRET FileRead(HFILE handle, void *buf, ULONG cb, ULONG &actual) override;
   APIRET FileSeek(HFILE handle, int64_t distance, ULONG method, uint64_t &newPos) override;
   APIRET FileClose(HFILE handle) override;

@@ -33,22 +33,19 @@
 #include <time.h>
 #include <unistd.h>
 
-static double NowMs(void)
-{
+static double NowMs(void) {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return ts.tv_sec * 1000.0 + ts.tv_nsec / 1.0e6;
 }
 
-static void Usage(void)
-{
+static void Usage(void) {
   fprintf(stderr, "usage: mapwatch [--settle MS] [--timeout S] -- CMD ARGS...\n");
   exit(2);
 }
 
 /* Reads "VmHWM:     45678 kB" from /proc/PID/status; -1 if absent. */
-static long ReadHwmKb(pid_t pid)
-{
+static long ReadHwmKb(pid_t pid) {
   char path[64];
   char line[256];
   long kb = -1;
@@ -69,16 +66,15 @@ static long ReadHwmKb(pid_t pid)
 }
 
 /* The window's _NET_WM_PID, or 0 when it has none (yet). */
-static long WindowPid(Display *dpy, Window win, Atom atomPid)
-{
+static long WindowPid(Display *dpy, Window win, Atom atomPid) {
   Atom type;
   int format;
   unsigned long count, after;
   unsigned char *data = NULL;
   long pid = 0;
 
-  if (XGetWindowProperty(dpy, win, atomPid, 0, 1, False, XA_CARDINAL, &type,
-                         &format, &count, &after, &data) == Success &&
+  if (XGetWindowProperty(dpy, win, atomPid, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) == Success &&
       data) {
     if (type == XA_CARDINAL && format == 32 && count == 1)
       pid = (long)*(unsigned long *)data;
@@ -87,8 +83,7 @@ static long WindowPid(Display *dpy, Window win, Atom atomPid)
   return pid;
 }
 
-static int IgnoreXError(Display *dpy, XErrorEvent *ev)
-{
+static int IgnoreXError(Display *dpy, XErrorEvent *ev) {
   (void)dpy;
   (void)ev; /* a window that vanished between MapNotify and the query */
   return 0;
@@ -98,8 +93,7 @@ static int IgnoreXError(Display *dpy, XErrorEvent *ev)
  * child blocked in an uninterruptible wait (a file-system request that its
  * server never answers) cannot be reaped at all; it is left behind then
  * rather than waited for without end. Returns 0 once the child is reaped. */
-static int EndChild(pid_t pid, int boundMs)
-{
+static int EndChild(pid_t pid, int boundMs) {
   int status;
   int sig;
   double deadline;
@@ -121,8 +115,7 @@ static int EndChild(pid_t pid, int boundMs)
   return -1;
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
   long settleMs = 300;
   long timeoutS = 20;
   int argi = 1;
@@ -202,8 +195,8 @@ int main(int argc, char **argv)
       return 1;
     }
     if (waitpid(pid, &status, WNOHANG) == pid) {
-      fprintf(stderr, "mapwatch: %s ended (status %d) before mapping a window\n",
-              argv[argi], status);
+      fprintf(stderr, "mapwatch: %s ended (status %d) before mapping a window\n", argv[argi],
+              status);
       XCloseDisplay(dpy);
       return 1;
     }
@@ -215,8 +208,7 @@ int main(int argc, char **argv)
     while (XPending(dpy) && tMap < 0.0) {
       XEvent ev;
       XNextEvent(dpy, &ev);
-      if (ev.type == MapNotify && ev.xmap.event == root &&
-          !ev.xmap.override_redirect) {
+      if (ev.type == MapNotify && ev.xmap.event == root && !ev.xmap.override_redirect) {
         double t = NowMs();
         long owner = WindowPid(dpy, ev.xmap.window, atomPid);
         if (owner == 0 || owner == (long)pid)
