@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <fontconfig/fontconfig.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -167,6 +168,32 @@ void KeepOffProcessor(int cpu) {
     return;
   CPU_CLR(cpu, &set);
   sched_setaffinity(0, sizeof set, &set);
+}
+
+// While the toolkit opens the display, its fatal "no platform plugin could
+// be initialized" (and the abort after it) becomes one line that says what
+// failed and what to do instead, and the program ends with status 1, as it
+// does when no display is named at all. The toolkit's own warnings, which
+// say why, are kept. The font thread may still be running: _exit leaves it.
+QtMessageHandler g_pfnQtMessages = nullptr;
+
+void StartupMessage(QtMsgType type, const QMessageLogContext &ctx, const QString &msg) {
+  if (type != QtFatalMsg) {
+    if (g_pfnQtMessages)
+      g_pfnQtMessages(type, ctx, msg);
+    return;
+  }
+  const char *platform = getenv("QT_QPA_PLATFORM");
+  const char *display = getenv("DISPLAY");
+  const char *name = platform && *platform ? platform
+                     : display && *display ? display
+                                           : getenv("WAYLAND_DISPLAY");
+  fprintf(stderr,
+          "tolvane: the %s \"%s\" cannot be opened; run tolvane-snapshot DIR to capture the "
+          "pages instead\n",
+          platform && *platform ? "window system" : "display", name ? name : "");
+  fflush(stderr);
+  _exit(1);
 }
 
 } // namespace
@@ -593,7 +620,9 @@ HAB WinInitialize(ULONG flOptions) {
       // No thread: the toolkit reads the configuration itself when needed.
     }
   }
+  g_pfnQtMessages = qInstallMessageHandler(StartupMessage);
   g_app = new QApplication(g_argc, g_argv);
+  qInstallMessageHandler(g_pfnQtMessages);
   if (fontSetup.joinable())
     fontSetup.join();
   QApplication::setQuitOnLastWindowClosed(false);

@@ -26,9 +26,15 @@ int main(int argc, char **argv) {
     fprintf(stderr, "tolvane-snapshot: %s: not writable\n", dir);
     return 2;
   }
-  // without any display the pages are drawn off the screen
-  if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY") && !getenv("QT_QPA_PLATFORM"))
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Without any display the pages are drawn off the screen; so they are
+  // when an X display is named but cannot be opened (a stale DISPLAY in a
+  // remote shell), after the toolkit's warning that says so.
+  if (!getenv("QT_QPA_PLATFORM")) {
+    if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
+      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    else if (!getenv("WAYLAND_DISPLAY"))
+      setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1);
+  }
 
   int result = 1;
   PmArmSnapshot(dir, &result);

@@ -311,3 +311,22 @@ TEST(PmInit, NoDisplayEndsWithOneClearLine) {
       ::testing::ExitedWithCode(1),
       "^tolvane: no display; run tolvane-snapshot DIR to capture the pages instead\n$");
 }
+
+// A display that is named but cannot be opened (a stale DISPLAY in a remote
+// shell) ends the program with the same status and a line that says which,
+// after the toolkit's own reason, instead of the toolkit's abort.
+TEST(PmInit, UnreachableDisplayEndsWithAClearLine) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("DISPLAY", "/nonexistent-tolvane/X0:0", 1);
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("QT_QPA_PLATFORM");
+        WinInitialize(0);
+        exit(0);
+      },
+      ::testing::ExitedWithCode(1),
+      "could not connect to display /nonexistent-tolvane/X0:0\n(.*\n)*"
+      "tolvane: the display \"/nonexistent-tolvane/X0:0\" cannot be opened; run tolvane-snapshot "
+      "DIR to capture the pages instead\n$");
+}
