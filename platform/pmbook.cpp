@@ -21,9 +21,7 @@ MRESULT QueryText(const std::string &s, MPARAM mp2) {
   PBOOKTEXT pbt = (PBOOKTEXT)PVOIDFROMMP(mp2);
   if (!pbt || !pbt->pString || pbt->textLen == 0)
     return MRFROMLONG(s.size());
-  size_t n = s.size();
-  if (n > pbt->textLen - 1)
-    n = pbt->textLen - 1;
+  size_t n = PmTextFits(s, pbt->textLen - 1);
   memcpy(pbt->pString, s.data(), n);
   pbt->pString[n] = '\0';
   return MRFROMLONG(n);
@@ -94,7 +92,8 @@ void SetPageWindow(PMWND *pw, int i, HWND hwndPage) {
       po->w->hide();
   }
   pw->pages[i].hwndPage = hwndPage;
-  PMWND *pp = PmFind(hwndPage);
+  // a control of a dialog not shown yet gets its widget now
+  PMWND *pp = PmWithWidget(PmFind(hwndPage));
   if (!pp || !pp->w)
     return;
   // the page window moves into the notebook's page area
@@ -133,6 +132,12 @@ void PmNotebookLayout(PMWND *pw) {
     }
     QWidget *parent = pp->w->parentWidget();
     pp->w->setGeometry(pp->x, (parent ? parent->height() : 0) - pp->y - pp->cy, pp->cx, pp->cy);
+    // the page's WM_SIZE, sent from the resize, may destroy the page or the
+    // notebook
+    if (!PmFind(hwnd))
+      return;
+    if (!(pp = PmFind(pg.hwndPage)) || !pp->w)
+      continue;
     bool top = pg.ulId == pw->ulTopPage;
     if (!top)
       pp->w->hide();
@@ -183,14 +188,14 @@ MRESULT PmNotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     int i = IndexOf(pw, LONGFROMMP(mp1));
     if (SHORT1FROMMP(mp2) == BKA_ALL) {
       for (PMPAGE &pg : pw->pages)
-        if (PMWND *pp = PmFind(pg.hwndPage))
+        if (PMWND *pp = PmFind(pg.hwndPage); pp && pp->w)
           pp->w->hide();
       pw->pages.clear();
       pw->ulTopPage = 0;
     } else {
       if (i < 0)
         return MRFROMLONG(FALSE);
-      if (PMWND *pp = PmFind(pw->pages[i].hwndPage))
+      if (PMWND *pp = PmFind(pw->pages[i].hwndPage); pp && pp->w)
         pp->w->hide();
       pw->pages.erase(pw->pages.begin() + i);
       if (pw->ulTopPage == LONGFROMMP(mp1))

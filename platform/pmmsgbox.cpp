@@ -89,8 +89,12 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
   for (const BTN &b : btns)
     if (b.mbid == MBID_CANCEL)
       box.setEscapeButton(b.sb);
-  if (flStyle & MB_HELP)
-    box.addButton(QMessageBox::Help);
+  // Help is no answer: the box stays open. The toolkit would close the box
+  // on any of its buttons, so Help's clicks are kept from reaching it.
+  if (flStyle & MB_HELP) {
+    QAbstractButton *help = box.addButton(QMessageBox::Help);
+    QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
+  }
 
   box.exec();
   QAbstractButton *clicked = box.clickedButton();

@@ -76,6 +76,18 @@ QString PmText(const std::string &raw) {
   return PmCp850ToUnicode(raw.data(), raw.size());
 }
 
+size_t PmTextFits(const std::string &raw, size_t cbMax) {
+  if (raw.size() <= cbMax)
+    return raw.size();
+  size_t n = cbMax;
+  // in UTF-8 the cut goes before the character it would split; in code
+  // page 850 every byte is a character
+  if (IsUtf8(raw))
+    while (n > 0 && ((unsigned char)raw[n] & 0xc0) == 0x80)
+      --n;
+  return n;
+}
+
 QString PmTemplateText(PCSZ psz, ULONG codePage) {
   if (!psz)
     return QString();
@@ -104,6 +116,19 @@ QString PmMnemonicToQt(const QString &s) {
     }
   }
   return out;
+}
+
+QString PmMnemonicShown(const QString &s) {
+  QString out = PmMnemonicToQt(s);
+  // "&&" is a drawn "&"; a single "&" marks the mnemonic and is not drawn
+  QString shown;
+  shown.reserve(out.size());
+  for (qsizetype i = 0; i < out.size(); ++i) {
+    if (out.at(i) == QLatin1Char('&') && i + 1 < out.size())
+      ++i;
+    shown += out.at(i);
+  }
+  return shown;
 }
 
 QChar PmMnemonicChar(const QString &s) {

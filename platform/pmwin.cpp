@@ -32,6 +32,23 @@
 
 namespace {
 
+// How deep the toolkit is in delivering events. A window procedure called
+// from a widget's event (WM_SIZE from a resize, for one) may destroy that
+// widget's window or one around it; the widget is then still running, so
+// it is hidden at once and deleted only when the toolkit is done with it.
+int g_eventDepth = 0;
+
+class PmApplication : public QApplication {
+public:
+  using QApplication::QApplication;
+  bool notify(QObject *o, QEvent *e) override {
+    ++g_eventDepth;
+    bool r = QApplication::notify(o, e);
+    --g_eventDepth;
+    return r;
+  }
+};
+
 QApplication *g_app = nullptr;
 int g_argc = 1;
 char g_arg0[] = "tolvane";
@@ -107,8 +124,11 @@ void ShowWindow(PMWND *pw) {
 void DestroyTree(PMWND *pw, std::vector<PMWND *> *pGone) {
   pw->fDestroying = TRUE;
   PmCallProc(pw, WM_DESTROY, MPVOID, MPVOID);
+  std::vector<HWND> kids;
   for (PMWND *child : PmChildren(pw->hwnd))
-    if (!child->fDestroying)
+    kids.push_back(child->hwnd);
+  for (HWND h : kids)
+    if (PMWND *child = PmFind(h); child && !child->fDestroying)
       DestroyTree(child, pGone);
   g_wnds.erase(pw->hwnd);
   pGone->push_back(pw);
@@ -383,7 +403,7 @@ MRESULT PmCallProc(PMWND *pw, ULONG msg, MPARAM mp1, MPARAM mp2) {
 // Which way a static's text grows when it is too wide: 1 to the left, 2 to
 // the right, 3 both ways (centred); 0 for controls that never grow.
 static int GrowsToward(const PMWND *pw) {
-  if (pw->kind != PMK_STATIC || (pw->flStyle & 0x7f) != SS_TEXT || (pw->flStyle & DT_WORDBREAK))
+  if (pw->kind != PMK_STATIC || (pw->flStyle & 0x3f) != SS_TEXT || (pw->flStyle & DT_WORDBREAK))
     return 0;
   if (pw->flStyle & DT_CENTER)
     return 3;
@@ -403,7 +423,7 @@ static void FreeRoomBeside(const PMWND *pw, int *pLeft, int *pRight) {
     if (ps == pw || ps->fManagedPage || !(ps->flStyle & WS_VISIBLE))
       continue;
     if (ps->kind == PMK_STATIC) {
-      ULONG ss = ps->flStyle & 0x7f;
+      ULONG ss = ps->flStyle & 0x3f;
       if (ss == SS_FGNDFRAME || ss == SS_BKGNDFRAME || ss == SS_HALFTONEFRAME || ss == SS_GROUPBOX)
         continue;
     }
@@ -460,7 +480,7 @@ void PmApplyGeometry(PMWND *pw) {
   QRect r(pw->x, cyParent - pw->y - pw->cy, pw->cx, pw->cy);
   if (pw->lInflate)
     r.adjust(-pw->lInflate, -pw->lInflate, pw->lInflate, pw->lInflate);
-  if (pw->kind == PMK_STATIC && (pw->flStyle & 0x7f) == SS_ICON) {
+  if (pw->kind == PMK_STATIC && (pw->flStyle & 0x3f) == SS_ICON) {
     // an icon shows at its natural size: a control smaller than the icon
     // grows around its centre and upward from its bottom edge
     QSize s = PmIconPixmap(PmIconIdOf(pw), 32).deviceIndependentSize().toSize();
@@ -468,7 +488,7 @@ void PmApplyGeometry(PMWND *pw) {
     r.adjust(-dw / 2, -dh, dw - dw / 2, 0);
   }
   pw->fElide = FALSE;
-  if (pw->kind == PMK_STATIC && (pw->flStyle & 0x7f) == SS_TEXT && !(pw->flStyle & DT_WORDBREAK) &&
+  if (pw->kind == PMK_STATIC && (pw->flStyle & 0x3f) == SS_TEXT && !(pw->flStyle & DT_WORDBREAK) &&
       !pw->text.empty()) {
     // A single line of text wider than its control takes the free room
     // beside it, away from the edge the text is aligned to (a right-aligned
@@ -476,7 +496,7 @@ void PmApplyGeometry(PMWND *pw) {
     // still does not fit is shown shortened in the middle.
     QString t = PmText(pw->text);
     if (pw->flStyle & DT_MNEMONIC)
-      t.remove(QLatin1Char('~'));
+      t = PmMnemonicShown(t);
     int dw = (int)std::ceil(PmTextWidth(pw->w->font(), t, pw->cxCell)) + 1 - r.width();
     if (dw > 0) {
       int roomLeft, roomRight;
@@ -510,19 +530,34 @@ void PmSizeChanged(PMWND *pw) {
       pc->y = 0;
       pc->cx = pw->w->width();
       pc->cy = pw->w->height();
+      HWND hc = pc->hwnd;
       PmApplyGeometry(pc);
-      PmSizeChanged(pc);
+      if ((pc = PmFind(hc)))
+        PmSizeChanged(pc);
+      if (!(pw = PmFind(hwnd)))
+        return;
     }
   } else if (!IsTopLevel(pw)) {
     cx = pw->cx;
     cy = pw->cy;
   }
-  if (pw->kind == PMK_NOTEBOOK)
+  if (pw->kind == PMK_NOTEBOOK) {
     PmNotebookLayout(pw);
-  for (PMWND *child : PmChildren(hwnd)) {
-    if (child->fManagedPage || child->hwnd == pw->hwndClient)
-      continue;
-    PmApplyGeometry(child);
+    if (!(pw = PmFind(hwnd)))
+      return;
+  }
+  // A child's WM_SIZE may destroy any window, this one included: the
+  // children are taken by handle and looked up again one by one.
+  HWND hwndClient = pw->hwndClient;
+  std::vector<HWND> kids;
+  for (PMWND *child : PmChildren(hwnd))
+    if (!child->fManagedPage && child->hwnd != hwndClient)
+      kids.push_back(child->hwnd);
+  for (HWND h : kids) {
+    if (!PmFind(hwnd))
+      return;
+    if (PMWND *child = PmFind(h))
+      PmApplyGeometry(child);
   }
   pw = PmFind(hwnd);
   if (!pw)
@@ -621,7 +656,7 @@ HAB WinInitialize(ULONG flOptions) {
     }
   }
   g_pfnQtMessages = qInstallMessageHandler(StartupMessage);
-  g_app = new QApplication(g_argc, g_argv);
+  g_app = new PmApplication(g_argc, g_argv);
   qInstallMessageHandler(g_pfnQtMessages);
   if (fontSetup.joinable())
     fontSetup.join();
@@ -832,10 +867,13 @@ BOOL WinDestroyWindow(HWND hwnd) {
   std::vector<PMWND *> gone;
   DestroyTree(pw, &gone);
   QWidget *w = pw->w;
-  for (PMWND *p : gone)
+  for (PMWND *p : gone) {
+    if (p->w)
+      g_widgetWnds.erase(p->w);
     delete p;
+  }
   if (w) {
-    if (g_deleteDepth == 0 && QCoreApplication::instance()) {
+    if (g_deleteDepth == 0 && g_eventDepth == 0 && QCoreApplication::instance()) {
       ++g_deleteDepth;
       delete w;
       --g_deleteDepth;
@@ -957,9 +995,7 @@ LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
   PMWND *pw = PmFind(hwnd);
   if (!pw || !pchBuffer || cchBufferMax <= 0)
     return 0;
-  size_t n = pw->text.size();
-  if (n > (size_t)cchBufferMax - 1)
-    n = (size_t)cchBufferMax - 1;
+  size_t n = PmTextFits(pw->text, (size_t)cchBufferMax - 1);
   memcpy(pchBuffer, pw->text.data(), n);
   pchBuffer[n] = '\0';
   return (LONG)n;
@@ -1100,8 +1136,9 @@ BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULON
       g_queue.erase(it);
       return pqmsg->msg != WM_QUIT;
     }
+    size_t before = g_queue.size();
     PmSnapshotOnIdle();
-    if (!g_queue.empty())
+    if (g_queue.size() != before)
       continue;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }

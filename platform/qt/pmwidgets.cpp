@@ -156,14 +156,14 @@ void PmStaticWidget::paintEvent(QPaintEvent *) {
   const QPalette &pal = palette();
   QColor fg = pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
   QRect r = rect();
-  switch (pw->flStyle & 0x7f) {
+  switch (pw->flStyle & 0x3f) {
   case SS_TEXT: {
     int fl = Qt::TextSingleLine;
     ULONG s = pw->flStyle;
-    fl = (s & DT_CENTER) ? Qt::AlignHCenter : (s & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+    fl |= (s & DT_CENTER) ? Qt::AlignHCenter : (s & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
     fl |= (s & DT_VCENTER) ? Qt::AlignVCenter : (s & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
     if (s & DT_WORDBREAK)
-      fl |= Qt::TextWordWrap;
+      fl = (fl & ~Qt::TextSingleLine) | Qt::TextWordWrap;
     QString t = PmText(pw->text);
     if (s & DT_MNEMONIC) {
       t = PmMnemonicToQt(t);

@@ -241,6 +241,67 @@ TEST_F(PmBookTest, FontMetricsAndTextBoxUseTheNotebookFont) {
   EXPECT_FALSE(GpiQueryFontMetrics(hps, sizeof m, &m));
 }
 
+// Help in a message box is no answer: the box stays open, and the answer is
+// the button that ends it.
+TEST_F(PmBookTest, MessageBoxHelpButtonIsNoAnswer) {
+  Build();
+  struct ROW {
+    ULONG fl;
+    QMessageBox::StandardButton press;
+    ULONG want;
+  } rows[] = {{MB_YESNO | MB_HELP, QMessageBox::No, MBID_NO},
+              {MB_OKCANCEL | MB_HELP, QMessageBox::Ok, MBID_OK},
+              {MB_OK | MB_HELP, QMessageBox::Ok, MBID_OK}};
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.fl);
+    static QMessageBox *boxAtHelp, *boxAfterHelp;
+    static QMessageBox::StandardButton press;
+    boxAtHelp = boxAfterHelp = nullptr;
+    press = r.press;
+    QTimer::singleShot(0, [] {
+      boxAtHelp = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      if (!boxAtHelp || !boxAtHelp->button(QMessageBox::Help))
+        return;
+      boxAtHelp->button(QMessageBox::Help)->click();
+      QTimer::singleShot(20, [] {
+        boxAfterHelp = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (boxAfterHelp && boxAfterHelp->button(press))
+          boxAfterHelp->button(press)->click();
+        else if (boxAfterHelp)
+          boxAfterHelp->reject();
+      });
+    });
+    ULONG rc = WinMessageBox(HWND_DESKTOP, dlgs[0], "Delete?", "Question", 1, r.fl);
+    EXPECT_NE(boxAtHelp, nullptr);
+    EXPECT_EQ(boxAfterHelp, boxAtHelp) << "Help closed the box";
+    EXPECT_EQ(rc, r.want);
+  }
+}
+
+// A page window that is a control of a dialog not shown yet gets its widget
+// and shows on its page; deleting the page then hides it.
+TEST_F(PmBookTest, ControlOfAnUnshownDialogAsPageWindow) {
+  Build();
+  for (USHORT how : {(USHORT)BKA_SINGLE, (USHORT)BKA_ALL}) {
+    SCOPED_TRACE(how == BKA_SINGLE ? "BKA_SINGLE" : "BKA_ALL");
+    HWND hwndDlg = WinLoadDlg(hwndClient, hwndClient, TestDlgProc, NULLHANDLE, TID_PAGEDLG, NULL);
+    ASSERT_NE(hwndDlg, NULLHANDLE);
+    HWND hwndLabel = WinWindowFromID(hwndDlg, TID_LABEL);
+    ULONG id = LONGFROMMR(
+        WinSendMsg(hwndNB, BKM_INSERTPAGE, MPFROMLONG(0), MPFROM2SHORT(BKA_MAJOR, BKA_LAST)));
+    ASSERT_NE(id, 0u);
+    EXPECT_TRUE(LONGFROMMR(
+        WinSendMsg(hwndNB, BKM_SETPAGEWINDOWHWND, MPFROMLONG(id), MPFROMHWND(hwndLabel))));
+    WinSendMsg(hwndNB, BKM_TURNTOPAGE, MPFROMLONG(id), MPVOID);
+    Settle();
+    ASSERT_NE(WidgetOf(hwndLabel), nullptr);
+    EXPECT_TRUE(WidgetOf(hwndLabel)->isVisible());
+    EXPECT_TRUE(LONGFROMMR(WinSendMsg(hwndNB, BKM_DELETEPAGE, MPFROMLONG(id), MPFROMSHORT(how))));
+    EXPECT_FALSE(WidgetOf(hwndLabel)->isVisible());
+    WinDestroyWindow(hwndDlg);
+  }
+}
+
 TEST_F(PmBookTest, InformationBoxHasOneCancelAndKeepsLineFeeds) {
   Build();
   static QString seenTitle, seenText;

@@ -147,19 +147,21 @@ TEST_F(PmDialogTest, TemplateTextsAreConvertedFromCodePage850) {
 
 TEST(PmText, MnemonicsConvertToToolkitNotation) {
   struct ROW {
-    const char *in, *out;
+    const char *in, *out, *shown;
     char mnemonic;
-  } rows[] = {{"~System", "&System", 's'},
-              {"~Memory", "&Memory", 'm'},
-              {"Save ~As", "Save &As", 'a'},
-              {"Memory & Process ", "Memory && Process ", 0},
-              {"~Start & Stop", "&Start && Stop", 's'},
-              {"a~~b", "a~b", 0},
-              {"end~", "end", 0},
-              {"", "", 0}};
+  } rows[] = {{"~System", "&System", "System", 's'},
+              {"~Memory", "&Memory", "Memory", 'm'},
+              {"Save ~As", "Save &As", "Save As", 'a'},
+              {"Memory & Process ", "Memory && Process ", "Memory & Process ", 0},
+              {"~Start & Stop", "&Start && Stop", "Start & Stop", 's'},
+              {"a~~b", "a~b", "a~b", 0},
+              {"~~~x", "~&x", "~x", 'x'},
+              {"end~", "end", "end", 0},
+              {"", "", "", 0}};
   for (const ROW &r : rows) {
     SCOPED_TRACE(r.in);
     EXPECT_EQ(PmMnemonicToQt(QString(r.in)), QString(r.out));
+    EXPECT_EQ(PmMnemonicShown(QString(r.in)), QString(r.shown));
     EXPECT_EQ(PmMnemonicChar(QString(r.in)), r.mnemonic ? QChar(r.mnemonic) : QChar());
   }
 }
@@ -525,5 +527,50 @@ TEST_F(PmDialogTest, FramesKeepAllFourEdgesAtFractionalScales) {
         EXPECT_TRUE(found[i]) << "control " << e.id << " at scale " << dpr << ": no " << name[i]
                               << " edge";
     }
+  }
+}
+
+// A text static draws its text whatever else its style holds (SS_AUTOSIZE
+// is a flag beside the kind), and on one line unless it breaks words.
+TEST_F(PmDialogTest, TextStaticsDrawOneLineWhateverTheirFlags) {
+  LoadShown();
+  auto inkRows = [](QWidget *w) {
+    QImage img = w->grab().toImage();
+    QColor bg = w->palette().color(QPalette::Window);
+    int first = -1, last = -1;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (QColor(img.pixel(x, y)) != bg) {
+          if (first < 0)
+            first = y;
+          last = y;
+        }
+    return std::make_pair(first, last);
+  };
+  struct ROW {
+    const char *name, *text;
+    ULONG fl;
+    bool fOneLine;
+  } rows[] = {{"plain", "Hello", SS_TEXT, true},
+              {"autosize", "Hello", SS_TEXT | SS_AUTOSIZE, true},
+              {"line feed, no word break", "ab\ncd", SS_TEXT, true},
+              {"line feed, word break", "ab\ncd", SS_TEXT | DT_WORDBREAK, false}};
+  USHORT id = 3000;
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.name);
+    HWND h = WinCreateWindow(f.hwndDlg, WC_STATIC, r.text, WS_VISIBLE | r.fl, 10, 40, 100, 40,
+                             f.hwndDlg, HWND_TOP, id++, NULL, NULL);
+    ASSERT_NE(h, NULLHANDLE);
+    Settle();
+    QWidget *w = WidgetOf(h);
+    auto [first, last] = inkRows(w);
+    int lineHeight = (int)std::ceil(QFontMetricsF(w->font()).height() * w->devicePixelRatioF());
+    if (first < 0)
+      ADD_FAILURE() << "nothing drawn";
+    else if (r.fOneLine)
+      EXPECT_LT(last - first, lineHeight);
+    else
+      EXPECT_GE(last - first, lineHeight);
+    WinDestroyWindow(h);
   }
 }

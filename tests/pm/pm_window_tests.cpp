@@ -5,6 +5,9 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <cstring>
+#include <string>
+#include <unistd.h>
 
 #include "pmfixture.h"
 
@@ -191,6 +194,160 @@ TEST_F(PmTest, GetMsgWaitsForPostedMessageAndEndsOnQuit) {
   EXPECT_EQ(q.msg, (ULONG)WM_USER + 1);
   EXPECT_FALSE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
   EXPECT_EQ(q.msg, (ULONG)WM_QUIT);
+}
+
+// Messages queued for others do not keep a filtered WinGetMsg from waiting
+// for its own: it sleeps in the toolkit's loop, so a message that comes
+// later is still received (a child that hangs is ended by the alarm).
+TEST_F(PmTest, FilteredGetMsgWaitsPastOthersMessages) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  enum FILTER { BY_WINDOW, BY_RANGE };
+  for (FILTER filter : {BY_WINDOW, BY_RANGE}) {
+    SCOPED_TRACE(filter == BY_WINDOW ? "window filter" : "message range");
+    EXPECT_EXIT(
+        {
+          alarm(5);
+          HWND hwndClient;
+          CreateFrame(&hwndClient);
+          HWND other = WinCreateWindow(hwndClient, "TestClient", NULL, 0, 0, 0, 1, 1, hwndClient,
+                                       HWND_TOP, 1, NULL, NULL);
+          HWND mine = WinCreateWindow(hwndClient, "TestClient", NULL, 0, 0, 0, 1, 1, hwndClient,
+                                      HWND_TOP, 2, NULL, NULL);
+          // queued first and never taken
+          WinPostMsg(filter == BY_WINDOW ? other : mine, WM_COMMAND, MPVOID, MPVOID);
+          QTimer::singleShot(50, [mine] { WinPostMsg(mine, WM_USER, MPVOID, MPVOID); });
+          QMSG q;
+          BOOL ok = filter == BY_WINDOW ? WinGetMsg(hab, &q, mine, 0, 0)
+                                        : WinGetMsg(hab, &q, NULLHANDLE, WM_USER, WM_USER);
+          _exit(ok && q.hwnd == mine && q.msg == WM_USER ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+}
+
+namespace {
+// A window procedure that destroys a chosen window when it gets a chosen
+// message, as a program may on WM_SIZE or WM_DESTROY.
+HWND g_hwndDoomed = NULLHANDLE;
+ULONG g_msgDoom = 0;
+
+MRESULT DoomingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (g_hwndDoomed && msg == g_msgDoom) {
+    HWND h = g_hwndDoomed;
+    g_hwndDoomed = NULLHANDLE;
+    WinDestroyWindow(h);
+    return (MRESULT)0;
+  }
+  if (msg == WM_ERASEBACKGROUND)
+    return (MRESULT)TRUE;
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+} // namespace
+
+// A window procedure may destroy its own frame or a sibling from inside a
+// message the window manager sends while it is still working on that
+// window: the window manager then stops touching the destroyed records
+// (the sanitizer build reports a use after free otherwise).
+TEST_F(PmTest, WindowsDestroyedFromTheirOwnMessagesAreLeftAlone) {
+  ASSERT_TRUE(WinRegisterClass(hab, "Dooming", DoomingProc, 0, 0));
+  ULONG fl = FCF_TITLEBAR | FCF_SIZEBORDER;
+  enum HOW { SIZE_BY_CALL, SIZE_BY_USER, SIBLING_ON_DESTROY };
+  for (HOW how : {SIZE_BY_CALL, SIZE_BY_USER, SIBLING_ON_DESTROY}) {
+    SCOPED_TRACE(how == SIZE_BY_CALL   ? "frame destroyed on WM_SIZE from WinSetWindowPos"
+                 : how == SIZE_BY_USER ? "frame destroyed on WM_SIZE from a user resize"
+                                       : "sibling destroyed on WM_DESTROY");
+    HWND hwndClient;
+    HWND hwndFrame =
+        WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "Dooming", "", 0, NULLHANDLE, 0, &hwndClient);
+    ASSERT_NE(hwndFrame, NULLHANDLE);
+    HWND gone = hwndFrame;
+    if (how == SIZE_BY_CALL) {
+      g_hwndDoomed = hwndFrame;
+      g_msgDoom = WM_SIZE;
+      WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, 300, 200, SWP_SIZE);
+    } else if (how == SIZE_BY_USER) {
+      WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, 300, 200, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+      Settle();
+      g_hwndDoomed = hwndFrame;
+      g_msgDoom = WM_SIZE;
+      WidgetOf(hwndFrame)->resize(400, 300);
+      Settle();
+    } else {
+      HWND a = WinCreateWindow(hwndClient, "Dooming", NULL, WS_VISIBLE, 0, 0, 5, 5, hwndClient,
+                               HWND_TOP, 1, NULL, NULL);
+      HWND b = WinCreateWindow(hwndClient, "Dooming", NULL, WS_VISIBLE, 5, 0, 5, 5, hwndClient,
+                               HWND_TOP, 2, NULL, NULL);
+      ASSERT_TRUE(a && b);
+      g_hwndDoomed = b;
+      g_msgDoom = WM_DESTROY;
+      EXPECT_TRUE(WinDestroyWindow(hwndFrame));
+      gone = b;
+    }
+    EXPECT_EQ(g_hwndDoomed, NULLHANDLE) << "the message never came";
+    EXPECT_EQ(PmFind(gone), nullptr);
+    EXPECT_EQ(PmFind(hwndFrame), nullptr);
+    g_hwndDoomed = NULLHANDLE;
+  }
+}
+
+// A query buffer shorter than a UTF-8 text gets whole characters only; cut
+// in the middle of one, the text would read back as code page 850.
+TEST_F(PmTest, ShortQueryBuffersKeepWholeCharacters) {
+  HWND hwndClient;
+  CreateFrame(&hwndClient);
+  HWND h = WinCreateWindow(hwndClient, WC_ENTRYFIELD, "", WS_VISIBLE, 10, 10, 100, 20, hwndClient,
+                           HWND_TOP, 1, NULL, NULL);
+  const std::string text = "Gr\xC3\xB6\xC3\x9F"
+                           "e"; // "Größe"
+  ASSERT_TRUE(WinSetWindowText(h, text.c_str()));
+  struct ROW {
+    LONG cch;
+    const char *want;
+  } rows[] = {{1, ""},
+              {3, "Gr"},
+              {4, "Gr"},
+              {5, "Gr\xC3\xB6"},
+              {6, "Gr\xC3\xB6"},
+              {7, "Gr\xC3\xB6\xC3\x9F"},
+              {8, "Gr\xC3\xB6\xC3\x9F"
+                  "e"}};
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.cch);
+    char buf[16];
+    memset(buf, 'x', sizeof buf);
+    LONG n = WinQueryWindowText(h, r.cch, buf);
+    EXPECT_EQ(n, (LONG)strlen(r.want));
+    EXPECT_STREQ(buf, r.want);
+  }
+  // a code page 850 text is cut by bytes: every byte is a character there,
+  // "\x81\x81" ("üü") included
+  ASSERT_TRUE(WinSetWindowText(h, "M\x81\x81ller"));
+  char buf[4];
+  EXPECT_EQ(WinQueryWindowText(h, sizeof buf, buf), 3);
+  EXPECT_STREQ(buf, "M\x81\x81");
+}
+
+// Creating and destroying windows leaves nothing behind (measured where the
+// sanitizer's allocator counts the bytes in use).
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
+TEST_F(PmTest, WindowsComeAndGoWithoutGrowth) {
+  if (!__sanitizer_get_current_allocated_bytes)
+    GTEST_SKIP() << "needs the sanitizer build's allocator";
+  HWND hwndClient;
+  CreateFrame(&hwndClient);
+  auto cycle = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      HWND h = WinCreateWindow(hwndClient, WC_STATIC, "x", WS_VISIBLE | SS_TEXT, 0, 0, 10, 10,
+                               hwndClient, HWND_TOP, 7, NULL, NULL);
+      WinDestroyWindow(h);
+    }
+  };
+  cycle(2000);
+  size_t before = __sanitizer_get_current_allocated_bytes();
+  cycle(20000);
+  size_t after = __sanitizer_get_current_allocated_bytes();
+  EXPECT_LT(after - before, 100000u) << "grew by " << (after - before) << " bytes";
 }
 
 TEST_F(PmTest, CloseAsksClientAndDefaultProcessingQuits) {
