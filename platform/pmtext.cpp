@@ -39,12 +39,21 @@ QString PmCp850ToUnicode(const char *psz, size_t cch) {
 }
 
 // Strict UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
-static bool IsUtf8(const std::string &s) {
-  const unsigned char *p = (const unsigned char *)s.data(), *e = p + s.size();
+// Returns how many bytes from the start are whole, valid characters. When
+// the first fault is a character cut short (its lead byte and fewer of the
+// continuation bytes it announces, then another byte or the end), *pcbCut
+// is the length of that stump, else 0; *pfMulti tells whether the valid part
+// holds a character of more than one byte.
+static size_t Utf8Prefix(const std::string &s, size_t *pcbCut, bool *pfMulti) {
+  const unsigned char *b = (const unsigned char *)s.data(), *p = b, *e = b + s.size();
+  *pcbCut = 0;
+  *pfMulti = false;
   while (p < e) {
-    unsigned c = *p++;
-    if (c < 0x80)
+    unsigned c = *p;
+    if (c < 0x80) {
+      ++p;
       continue;
+    }
     int n;
     unsigned cp;
     if (c >= 0xc2 && c <= 0xdf)
@@ -54,25 +63,43 @@ static bool IsUtf8(const std::string &s) {
     else if (c >= 0xf0 && c <= 0xf4)
       n = 3, cp = c & 0x07;
     else
-      return false;
-    if (e - p < n)
-      return false;
-    for (int i = 0; i < n; ++i) {
-      if ((p[i] & 0xc0) != 0x80)
-        return false;
-      cp = (cp << 6) | (p[i] & 0x3f);
+      break;
+    int have = 0;
+    while (have < n && p + 1 + have < e && (p[1 + have] & 0xc0) == 0x80) {
+      cp = (cp << 6) | (p[1 + have] & 0x3f);
+      ++have;
     }
-    p += n;
+    if (have < n) {
+      *pcbCut = (size_t)(1 + have);
+      break;
+    }
     if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10ffff)) ||
         (cp >= 0xd800 && cp <= 0xdfff))
-      return false;
+      break;
+    p += 1 + n;
+    *pfMulti = true;
   }
-  return true;
+  return (size_t)(p - b);
+}
+
+static bool IsUtf8(const std::string &s) {
+  size_t cbCut;
+  bool fMulti;
+  return Utf8Prefix(s, &cbCut, &fMulti) == s.size();
 }
 
 QString PmText(const std::string &raw) {
-  if (IsUtf8(raw))
+  size_t cbCut;
+  bool fMulti;
+  size_t n = Utf8Prefix(raw, &cbCut, &fMulti);
+  if (n == raw.size())
     return QString::fromUtf8(raw.data(), (qsizetype)raw.size());
+  // UTF-8 cut to a buffer's length, the last character split (and perhaps
+  // a blank put after it): still UTF-8, without the stump
+  if (cbCut && fMulti && raw.find_first_not_of(' ', n + cbCut) == std::string::npos) {
+    std::string whole = raw.substr(0, n) + raw.substr(n + cbCut);
+    return QString::fromUtf8(whole.data(), (qsizetype)whole.size());
+  }
   return PmCp850ToUnicode(raw.data(), raw.size());
 }
 

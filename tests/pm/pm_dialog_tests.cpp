@@ -130,6 +130,32 @@ TEST(PmText, Cp850ToUnicode) {
   EXPECT_EQ(QSet<QChar>(s.begin(), s.end()).size(), 128);
 }
 
+// A text is UTF-8 when it is; one cut to a buffer's length in the middle of
+// its last character (and perhaps given a trailing blank) still is, without
+// the stump; everything else is code page 850.
+TEST(PmText, Utf8OrCodePage850) {
+  struct ROW {
+    const char *name;
+    std::string raw;
+    const char *shown; // UTF-8
+  } rows[] = {
+      {"ASCII", "C: DATA", "C: DATA"},
+      {"UTF-8", "\xD0\x9D\xD0\xBE\xD0\xB2\xD1\x8B\xD0\xB9",
+       "\xD0\x9D\xD0\xBE\xD0\xB2\xD1\x8B\xD0\xB9"},
+      {"UTF-8 cut at its end", "\xD0\x9B\xD0\xBE\xD0", "\xD0\x9B\xD0\xBE"},
+      {"UTF-8 cut in a 3-byte character", "//srv/\xE6\x96\x87\xE6\x96", "//srv/\xE6\x96\x87"},
+      {"UTF-8 cut, then a blank", "//nas/\xD0\x94\xD0\x94\xD0 ", "//nas/\xD0\x94\xD0\x94 "},
+      {"code page 850", "M\x81ller", "M\xC3\xBCller"},
+      {"code page 850 box", "\xC9\xCD\xCD\xBB", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97"},
+      {"a stump with text after it", "\xD0\x94\xD0x", "\xC3\xB0\xC3\xB6\xC3\xB0x"},
+      {"a stump alone", "abc\xD0", "abc\xC3\xB0"},
+  };
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(PmText(r.raw), QString::fromUtf8(r.shown));
+  }
+}
+
 TEST_F(PmDialogTest, TemplateTextsAreConvertedFromCodePage850) {
   LoadShown();
   char sz[64];
