@@ -27,12 +27,15 @@ int main(int argc, char **argv) {
     return 2;
   }
   // Without any display the pages are drawn off the screen; so they are
-  // when an X display is named but cannot be opened (a stale DISPLAY in a
-  // remote shell), after the toolkit's warning that says so.
+  // when the display named cannot be opened (a stale DISPLAY in a remote
+  // shell, a Wayland display without the toolkit's Wayland support), after
+  // the toolkit's warning that says so.
   if (!getenv("QT_QPA_PLATFORM")) {
     if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
       setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    else if (!getenv("WAYLAND_DISPLAY"))
+    else if (getenv("WAYLAND_DISPLAY"))
+      setenv("QT_QPA_PLATFORM", "wayland;xcb;offscreen", 1);
+    else
       setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1);
   }
 

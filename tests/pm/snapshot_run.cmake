@@ -41,20 +41,23 @@ foreach(n 1 2 3 4)
     message(FATAL_ERROR "page${n}.json: unexpected contents:\n${json}")
   endif()
 endforeach()
-# an X display that is named but cannot be opened: drawn off the screen
-file(REMOVE_RECURSE ${DIR}-stale)
-file(MAKE_DIRECTORY ${DIR}-stale)
-execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=QT_QPA_PLATFORM --unset=WAYLAND_DISPLAY
-                        DISPLAY=/nonexistent-tolvane/X0:0 XDG_RUNTIME_DIR=${DIR}-runtime
-                        ${TOOL} ${DIR}-stale
-                RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 120)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "with a display that cannot be opened, tolvane-snapshot failed (${rc}): ${err}")
-endif()
-foreach(n 1 2 3 4)
-  if(NOT EXISTS ${DIR}-stale/page${n}.png OR NOT EXISTS ${DIR}-stale/page${n}.json)
-    message(FATAL_ERROR "with a display that cannot be opened, page${n} is missing")
+# a display that is named but cannot be opened, X or Wayland: drawn off the
+# screen
+foreach(display "DISPLAY=/nonexistent-tolvane/X0:0;--unset=WAYLAND_DISPLAY"
+                "WAYLAND_DISPLAY=nonexistent-tolvane-wayland;--unset=DISPLAY")
+  file(REMOVE_RECURSE ${DIR}-stale)
+  file(MAKE_DIRECTORY ${DIR}-stale)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=QT_QPA_PLATFORM ${display}
+                          XDG_RUNTIME_DIR=${DIR}-runtime ${TOOL} ${DIR}-stale
+                  RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 120)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "with ${display}, tolvane-snapshot failed (${rc}): ${err}")
   endif()
+  foreach(n 1 2 3 4)
+    if(NOT EXISTS ${DIR}-stale/page${n}.png OR NOT EXISTS ${DIR}-stale/page${n}.json)
+      message(FATAL_ERROR "with ${display}, page${n} is missing")
+    endif()
+  endforeach()
 endforeach()
 # a directory that cannot be written is refused
 execute_process(COMMAND ${TOOL} ${DIR}/missing RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 60)
