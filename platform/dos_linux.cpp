@@ -130,7 +130,7 @@ public:
       out = d->volume;
       return NO_ERROR;
     }
-    if (d->needsHelper) {
+    if (d->dm.network) {
       // A network file system has no label; its serial is the file
       // system id the server gives.
       struct statvfs sv {};

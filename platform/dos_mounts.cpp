@@ -199,9 +199,25 @@ bool IsNetworkFsType(std::string_view fsType) {
 std::vector<DriveMount> SelectDrives(const std::vector<MountEntry> &mounts) {
   std::vector<DriveMount> drives;
   // A mount point mounted over again shows only its last (top) mount.
-  std::map<std::string, size_t> top;
+  // The top one is the mount that no other mount at the same point is
+  // stacked on (has as its parent); the table order is no guide (it is
+  // mount-id order since Linux 6.8). Among several such, the last.
+  std::map<std::string, std::vector<size_t>> at;
   for (size_t i = 0; i < mounts.size(); ++i)
-    top[mounts[i].mountPoint] = i;
+    at[mounts[i].mountPoint].push_back(i);
+  std::map<std::string, size_t> top;
+  for (const auto &[point, list] : at) {
+    size_t pick = list.back();
+    for (size_t i : list) {
+      bool covered = false;
+      for (size_t j : list)
+        if (j != i && mounts[j].parentId == mounts[i].id)
+          covered = true;
+      if (!covered)
+        pick = i;
+    }
+    top[point] = pick;
+  }
 
   auto rootIt = top.find("/");
   if (rootIt == top.end())

@@ -146,6 +146,15 @@ APIRET NetStatvfs::Query(const std::string &path, struct statvfs &out) {
     ReapFinished();
     return ERROR_NOT_READY;
   }
+  {
+    // It has answered, or closed its end by dying: either way it does
+    // nothing but end now. It is waited for, so that no zombie is left when
+    // no query follows.
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    children_.erase(std::remove(children_.begin(), children_.end(), pid), children_.end());
+  }
   ReapFinished();
   if (got < sizeof a)
     return ERROR_NOT_READY;

@@ -265,13 +265,21 @@ APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PULONG ibActual) {
     return ERROR_INVALID_PARAMETER;
   if (method == FILE_BEGIN && ib < 0)
     return ERROR_NEGATIVE_SEEK;
-  uint64_t pos = 0;
-  APIRET rc = dos::CurrentHost().FileSeek(hFile, ib, method, pos);
+  uint64_t before = 0, pos = 0;
+  dos::Host &host = dos::CurrentHost();
+  APIRET rc = host.FileSeek(hFile, 0, FILE_CURRENT, before);
   if (rc != NO_ERROR)
     return rc;
-  // A position past 4 GiB cannot be told in 32 bits.
-  if (pos > kMax32)
+  rc = host.FileSeek(hFile, ib, method, pos);
+  if (rc != NO_ERROR)
+    return rc;
+  // A position past 4 GiB cannot be told in 32 bits: the call fails and
+  // the pointer goes back to where it was.
+  if (pos > kMax32) {
+    uint64_t ignored = 0;
+    host.FileSeek(hFile, static_cast<int64_t>(before), FILE_BEGIN, ignored);
     return ERROR_INVALID_PARAMETER;
+  }
   *ibActual = static_cast<ULONG>(pos);
   return NO_ERROR;
 }

@@ -332,6 +332,34 @@ TEST_F(FixtureHost, VirtualFilesSeekLikeRealOnes) {
   EXPECT_EQ(DosClose(hf), ERROR_INVALID_HANDLE);
 }
 
+// A position past 4 GiB cannot be told in 32 bits: the seek fails, and the
+// file pointer stays where it was.
+TEST_F(FixtureHost, SeekPast4GiBFailsWithoutMoving) {
+  fs::path big = dir_ / "root/data/big";
+  Write(big, "HEAD");
+  fs::resize_file(big, 5ull << 30); // sparse
+  HFILE hf = 0;
+  ULONG action = 0, pos = 0, got = 0;
+  ASSERT_EQ(DosOpen("C:\\DATA\\BIG", &hf, &action, 0, 0, 1, 0x1A0, nullptr), NO_ERROR);
+  ASSERT_EQ(DosSetFilePtr(hf, 2, FILE_BEGIN, &pos), NO_ERROR);
+  struct ROW {
+    LONG ib;
+    ULONG method;
+  } rows[] = {{0, FILE_END}, {-1, FILE_END}, {-(1 << 20), FILE_END}};
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.method);
+    pos = 12345;
+    EXPECT_EQ(DosSetFilePtr(hf, r.ib, r.method, &pos), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(pos, 12345u);
+  }
+  ASSERT_EQ(DosSetFilePtr(hf, 0, FILE_CURRENT, &pos), NO_ERROR);
+  EXPECT_EQ(pos, 2u);
+  char buf[4];
+  ASSERT_EQ(DosRead(hf, buf, 2, &got), NO_ERROR);
+  EXPECT_EQ(std::string(buf, got), "AD");
+  EXPECT_EQ(DosClose(hf), NO_ERROR);
+}
+
 TEST_F(FixtureHost, ARealFileWins) {
   Write(dir_ / "root/os2krnl", "real kernel");
   Write(dir_ / "root/OS2/Install/SysLevel.os2", "real level");

@@ -1,11 +1,15 @@
 // Odd mount tables through the real Linux host: names that need escapes
 // or are no valid UTF-8, very long names, very many mounts, containers.
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "odd_host.h"
 
@@ -311,3 +315,85 @@ TEST_F(OddHost, LineCutByTheReadLimitIsNoDrive) {
 }
 
 } // namespace
+
+// Two mounts on one mount point: the top one is the one stacked on the
+// other (the other is its parent), whatever their order in the table. The
+// table is in mount-id order, so a mount moved on top of a newer one comes
+// first.
+TEST_F(OddHost, TopMountIsTheOneStackedOnTheOther) {
+  MakeMountPoint("/mnt/x");
+  struct ROW {
+    const char *name, *table;
+  } rows[] = {
+      {"top listed first", "40 50 8:17 / /mnt/x rw - ext4 /dev/tolv-top rw\n"
+                           "50 21 8:33 / /mnt/x rw - xfs /dev/tolv-under rw\n"},
+      {"top listed last", "50 21 8:33 / /mnt/x rw - xfs /dev/tolv-under rw\n"
+                          "60 50 8:17 / /mnt/x rw - ext4 /dev/tolv-top rw\n"},
+  };
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.name);
+    Write("mountinfo", kRootLine + r.table);
+    Start();
+    ReadDriveTable();
+    ExpectCleanDriveTable();
+    EXPECT_STREQ(Drv[3].Drv, "D:");
+    EXPECT_STREQ(Drv[3].FS_FSDName, "EXT4");
+    EXPECT_STREQ(Drv[4].Drv, "N/A"); // the hidden mount is no second drive
+    dos::ResetLinuxHost();
+  }
+}
+
+// A local disk mounted beneath a network mount keeps the label and serial
+// the device database gives; reading them never touches the file system.
+TEST_F(OddHost, LocalDiskBeneathANetworkMountKeepsItsLabel) {
+  MakeMountPoint("/net/disk");
+  Write("mountinfo", kRootLine + "30 21 0:55 / /net rw - nfs4 server:/export rw\n"
+                                 "31 30 8:17 / /net/disk rw - ext4 /dev/tolv-sdb1 rw\n");
+  Write("udev/b8:17", "E:ID_FS_LABEL=BACKUP\nE:ID_FS_LABEL_ENC=BACKUP\n"
+                      "E:ID_FS_UUID=1b4e28ba-2fa1-11d2-883f-b9a761bde3fb\n");
+  Start();
+  FSINFO fi{};
+  ASSERT_EQ(DosQueryFSInfo(5, FSIL_VOLSER, &fi, sizeof fi), (APIRET)NO_ERROR); // E:
+  EXPECT_STREQ(fi.vol.szVolLabel, "BACKUP");
+  EXPECT_EQ(fi.ulVSN, 0x1B4E28BAu);
+}
+
+// Children of this process that have ended and were never waited for.
+static int Zombies() {
+  int n = 0;
+  for (const auto &e : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream in(e.path() / "stat");
+    std::string s;
+    if (!std::getline(in, s))
+      continue;
+    size_t r = s.rfind(')');
+    if (r == std::string::npos || r + 2 >= s.size())
+      continue;
+    std::istringstream rest(s.substr(r + 2));
+    char state = 0;
+    long ppid = 0;
+    rest >> state >> ppid;
+    if (state == 'Z' && ppid == getpid())
+      ++n;
+  }
+  return n;
+}
+
+// The start-up reads the drive table twice, with network drives that
+// answer; no helper that asked one of them is left unwaited for.
+TEST_F(OddHost, NetworkHelpersAreAllWaitedFor) {
+  std::string table = kRootLine;
+  for (int i = 0; i < 4; ++i) {
+    std::string point = "/net/s" + std::to_string(i);
+    MakeMountPoint(point);
+    table += MountLine(30 + i, "0:" + std::to_string(55 + i), "/", point, "nfs4",
+                       "srv:/e" + std::to_string(i));
+  }
+  Write("mountinfo", table);
+  Start();
+  ReadDriveTable();
+  GetDiskInfo();
+  for (int i = 0; i < 4; ++i)
+    ASSERT_STREQ(Drv[3 + i].FS_iType, "REMOTE ") << i;
+  EXPECT_EQ(Zombies(), 0);
+}
