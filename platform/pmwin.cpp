@@ -410,12 +410,43 @@ static int GrowsToward(const PMWND *pw) {
   return (pw->flStyle & DT_RIGHT) ? 1 : 2;
 }
 
+// The width in pixels a static's single line of text takes, with the pixel
+// to spare that the layout keeps.
+static int TextExtent(const PMWND *pw, const QFont &font) {
+  QString t = PmText(pw->text);
+  if (pw->flStyle & DT_MNEMONIC)
+    t = PmMnemonicShown(t);
+  return (int)std::ceil(PmTextWidth(font, t, pw->cxCell)) + 1;
+}
+
+// How much of a neighbouring text static its own text leaves empty on the
+// side that faces a control (fRightPart: its cell's right part), in pixels:
+// a left-aligned label leaves the right part of its cell free. -1 when its
+// text does not fit its cell (then it may grow toward the control itself);
+// 0 for other controls, which use all of theirs.
+static int UnusedBeside(const PMWND *ps, const QFont &font, bool fRightPart) {
+  int grows = GrowsToward(ps);
+  if (!grows)
+    return 0;
+  if (ps->text.empty())
+    return (int)ps->cx;
+  int slack = (int)ps->cx - TextExtent(ps, font);
+  if (slack < 0)
+    return -1;
+  if (grows == 3)
+    return slack / 2;
+  // a right-aligned text (growing left) leaves its left part free
+  return (grows == 1) != fRightPart ? slack : 0;
+}
+
 // The free room, in pixels, to the left and right of a control: up to the
 // parent's edge, or into the gap to the nearest sibling whose rows it
-// shares, leaving 2 pixels. Where two texts grow toward each other across
-// a gap, a right-aligned figure takes the gap and a left-aligned text
-// none; centred texts share it. Frames drawn around groups do not count.
-static void FreeRoomBeside(const PMWND *pw, int *pLeft, int *pRight) {
+// shares, leaving 2 pixels, and on into the part of that sibling's cell its
+// text leaves empty. Where two texts that do not fit grow toward each other
+// across a gap, a right-aligned figure takes the gap and a left-aligned
+// text none; centred texts share it. Frames drawn around groups do not
+// count.
+static void FreeRoomBeside(const PMWND *pw, const QFont &font, int *pLeft, int *pRight) {
   const QWidget *parent = pw->w->parentWidget();
   int left = pw->x, right = (parent ? parent->width() : pw->x + pw->cx) - (pw->x + pw->cx);
   int mine = GrowsToward(pw);
@@ -432,12 +463,18 @@ static void FreeRoomBeside(const PMWND *pw, int *pLeft, int *pRight) {
     int theirs = GrowsToward(ps);
     if (ps->x >= pw->x + pw->cx) { // on the right, growing left or not
       int gap = (int)(ps->x - (pw->x + pw->cx)) - 2;
-      if (theirs & 1)
+      int unused = UnusedBeside(ps, font, false);
+      if (unused >= 0)
+        gap += unused;
+      else if (theirs & 1)
         gap = (mine == 3 || theirs == 3) ? gap / 2 : 0;
       right = std::min(right, gap);
     } else if (ps->x + ps->cx <= pw->x) { // on the left, growing right or not
       int gap = (int)(pw->x - (ps->x + ps->cx)) - 2;
-      if ((theirs & 2) && (mine == 3 || theirs == 3))
+      int unused = UnusedBeside(ps, font, true);
+      if (unused >= 0)
+        gap += unused;
+      else if ((theirs & 2) && (mine == 3 || theirs == 3))
         gap /= 2;
       left = std::min(left, gap);
     }
@@ -488,32 +525,54 @@ void PmApplyGeometry(PMWND *pw) {
     r.adjust(-dw / 2, -dh, dw - dw / 2, 0);
   }
   pw->fElide = FALSE;
-  if (pw->kind == PMK_STATIC && (pw->flStyle & 0x3f) == SS_TEXT && !(pw->flStyle & DT_WORDBREAK) &&
-      !pw->text.empty()) {
+  if (pw->kind == PMK_STATIC && (pw->flStyle & 0x3f) == SS_TEXT && !(pw->flStyle & DT_WORDBREAK)) {
     // A single line of text wider than its control takes the free room
     // beside it, away from the edge the text is aligned to (a right-aligned
-    // number grows to the left), up to the next control of its row; what
+    // number grows to the left), up to the next control of its row and the
+    // part of that control its own text leaves empty. What does not fit
+    // even so is set tighter, up to a pixel less between each two
+    // characters (a figure of ten digits in a column made for nine); what
     // still does not fit is shown shortened in the middle.
-    QString t = PmText(pw->text);
-    if (pw->flStyle & DT_MNEMONIC)
-      t = PmMnemonicShown(t);
-    int dw = (int)std::ceil(PmTextWidth(pw->w->font(), t, pw->cxCell)) + 1 - r.width();
+    const QWidget *parent = pw->w->parentWidget();
+    const QFont base = parent ? parent->font() : pw->w->font();
+    QFont used = base;
+    int dw = pw->text.empty() ? 0 : TextExtent(pw, base) - r.width();
     if (dw > 0) {
       int roomLeft, roomRight;
-      FreeRoomBeside(pw, &roomLeft, &roomRight);
+      FreeRoomBeside(pw, base, &roomLeft, &roomRight);
+      int room = (pw->flStyle & DT_CENTER)  ? roomLeft + roomRight
+                 : (pw->flStyle & DT_RIGHT) ? roomLeft
+                                            : roomRight;
+      for (double spacing : {-0.5, -1.0}) {
+        if (dw <= room)
+          break;
+        QFont tight = base;
+        tight.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+        int dwTight = TextExtent(pw, tight) - r.width();
+        if (dwTight <= room) {
+          used = tight;
+          dw = dwTight;
+        }
+      }
       int left = 0, right = 0;
-      if (pw->flStyle & DT_CENTER) {
-        left = std::min(dw / 2, roomLeft);
-        right = std::min(dw - left, roomRight);
-        left = std::min(dw - right, roomLeft);
-      } else if (pw->flStyle & DT_RIGHT) {
-        left = std::min(dw, roomLeft);
-      } else {
-        right = std::min(dw, roomRight);
+      if (dw > 0) {
+        if (pw->flStyle & DT_CENTER) {
+          left = std::min(dw / 2, roomLeft);
+          right = std::min(dw - left, roomRight);
+          left = std::min(dw - right, roomLeft);
+        } else if (pw->flStyle & DT_RIGHT) {
+          left = std::min(dw, roomLeft);
+        } else {
+          right = std::min(dw, roomRight);
+        }
       }
       r.adjust(-left, 0, right, 0);
       pw->fElide = left + right < dw;
     }
+    if (used.letterSpacing() != 0)
+      pw->w->setFont(used);
+    else if (pw->w->testAttribute(Qt::WA_SetFont))
+      pw->w->setFont(QFont()); // the dialog's again
   }
   pw->w->setToolTip(pw->fElide ? PmText(pw->text) : QString());
   pw->w->setGeometry(r);
@@ -986,8 +1045,15 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
     return FALSE;
   pw->text = pszText ? pszText : "";
   PmSetControlText(pw);
-  if (pw->kind == PMK_STATIC)
+  if (pw->kind == PMK_STATIC) {
     PmApplyGeometry(pw); // a longer text may need more room
+    // and the texts beside it in its row may have more room, or less
+    if (pw->w && GrowsToward(pw))
+      for (PMWND *ps : PmChildren(pw->hwndParent))
+        if (ps != pw && ps->w && GrowsToward(ps) && ps->y < pw->y + pw->cy &&
+            ps->y + ps->cy > pw->y)
+          PmApplyGeometry(ps);
+  }
   return TRUE;
 }
 

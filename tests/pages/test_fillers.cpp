@@ -11,6 +11,7 @@
 
 #include "info/info.h"
 #include "pages/pages.h"
+#include "platform/pmint.h"
 #include "pm_session.h"
 #include "scripted_host.h"
 
@@ -434,6 +435,30 @@ TEST(RemotePageRows, SeventeenthDriveHasNoRow) {
 }
 
 // Both drives pages query the drive table themselves.
+// Sizes of ten digits (a disk of 1 TB or more) and a total of eleven are
+// shown whole in columns made for nine, not shortened in the middle.
+TEST(DrivesPages, TenDigitSizesShowWhole) {
+  ScriptedHost host;
+  host.AddLocalDrive(3, "ROOT", "EXT4", 8, 512, 976754646ull, 900000000ull);  // 4 TB
+  host.AddLocalDrive(4, "TANK", "XFS", 8, 512, 17179869184ull, 488281250ull); // 64 TiB
+  host.AddRemoteDrive(5, "", "NFS4", "nas:/export", 8, 512, 976754646ull, 900000000ull);
+  struct ROW {
+    int page;
+    std::vector<ULONG> ids;
+  } rows[] = {{3, {3401, 3501, 3402, 3502, 3404, 3504}}, {4, {4401, 4501}}};
+  for (const ROW &r : rows)
+    WithPage(r.page, host, [&](HWND hwndDlg) {
+      WinShowWindow(hwndDlg, TRUE);
+      for (ULONG id : r.ids) {
+        PMWND *pw = PmFind(WinWindowFromID(hwndDlg, id));
+        ASSERT_TRUE(pw && pw->w) << id;
+        std::string text = ItemText(hwndDlg, id);
+        EXPECT_GE(text.size(), 10u) << id;
+        EXPECT_FALSE(pw->fElide) << "control " << id << " shortens " << text;
+      }
+    });
+}
+
 TEST(DrivesPages, EachQueriesTheDrives) {
   for (int page : {3, 4}) {
     SCOPED_TRACE(page);

@@ -258,18 +258,34 @@ TEST_F(PmDialogTest, TextWiderThanItsStaticTakesTheFreeRoomBesideIt) {
     return (int)x;
   };
   // the number (200, 40, 12 wide, right-aligned) may grow left into the
-  // gap to the left-aligned text ending at 170, which gives way to a
-  // figure; the text (200, 30, left-aligned) right into the gap to its
-  // neighbour at 262, which does not grow toward it; 2 pixels stay free;
-  // the frame around both rows does not count
+  // gap to the left-aligned text at 150 (20 wide) and on over that empty
+  // text; the text (200, 30, left-aligned) right into the gap to its empty
+  // neighbour at 262 (20 wide) and over it, which does not grow toward it;
+  // 2 pixels stay free; the frame around both rows does not count. The
+  // text at 150 has no room on its right: the number beside it, too wide
+  // for its own control, grows toward it.
   struct Ctl {
     ULONG id;
     int room;
     bool keepsRight;
-  } ctls[] = {{TID_NUMBER, px(200) - px(170) - 2, true},
-              {TID_LEFTTEXT, px(262) - px(212) - 2, false},
+  } ctls[] = {{TID_NUMBER, px(200) - px(150) - 2, true},
+              {TID_LEFTTEXT, px(282) - px(212) - 2, false},
               {TID_LEFTOFNUMBER, 0, false}};
-  const char *texts[] = {"7", "264212084", "", "1234567890123456789012345678901234567890"};
+  // what the room does not hold is set up to a pixel tighter between each
+  // two characters, then shortened
+  auto needWith = [&](const char *text, double spacing, int cxControl) {
+    QFont f = font;
+    f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    return (int)std::ceil(QFontMetricsF(f).horizontalAdvance(QString::fromLatin1(text))) + 1 -
+           cxControl;
+  };
+  const char *texts[] = {"7",
+                         "264212084",
+                         "",
+                         "1234567890123456789012345678901234567890",
+                         "12345678901",
+                         "123456789012",
+                         "1234567890123"};
   for (const Ctl &c : ctls) {
     HWND hwnd = WinWindowFromID(f.hwndDlg, c.id);
     QWidget *w = WidgetOf(hwnd);
@@ -277,10 +293,15 @@ TEST_F(PmDialogTest, TextWiderThanItsStaticTakesTheFreeRoomBesideIt) {
     for (const char *text : texts) {
       SCOPED_TRACE(std::to_string(c.id) + " " + text);
       ASSERT_TRUE(WinSetDlgItemText(f.hwndDlg, c.id, text));
-      int need =
-          (int)std::ceil(QFontMetricsF(w->font()).horizontalAdvance(QString::fromLatin1(text))) +
-          1 - at.width();
+      int need = needWith(text, 0, at.width());
+      double spacing = 0;
+      for (double tighter : {-0.5, -1.0})
+        if (need > c.room && needWith(text, tighter, at.width()) <= c.room) {
+          need = needWith(text, tighter, at.width());
+          spacing = tighter;
+        }
       int grow = std::clamp(need, 0, c.room);
+      EXPECT_DOUBLE_EQ(w->font().letterSpacing(), spacing);
       EXPECT_EQ(w->width(), at.width() + grow);
       if (c.keepsRight)
         EXPECT_EQ(w->geometry().right(), at.right());
@@ -298,6 +319,10 @@ TEST_F(PmDialogTest, TextWiderThanItsStaticTakesTheFreeRoomBesideIt) {
       EXPECT_EQ(swp.cx, at.width());
     }
   }
+  // the number gave back the room over its neighbour when that got a text
+  QRect number = WidgetOf(WinWindowFromID(f.hwndDlg, TID_NUMBER))->geometry();
+  QRect beside = WidgetOf(WinWindowFromID(f.hwndDlg, TID_LEFTOFNUMBER))->geometry();
+  EXPECT_GE(number.left(), beside.right() + 2);
 }
 
 TEST_F(PmDialogTest, ColumnsParameterPutsEachWordAtItsCharacterCell) {
