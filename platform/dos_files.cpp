@@ -12,6 +12,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
 
 #include "dos_linux_parts.h"
 
@@ -20,6 +23,91 @@ namespace dos::lx {
 namespace {
 
 const size_t kMaxOpenFiles = 64;
+
+// The components of a relative path: "a/b//c" gives a, b and c.
+void SplitPath(const std::string &path, std::deque<std::string> &out) {
+  size_t i = 0;
+  while (i <= path.size()) {
+    size_t j = path.find('/', i);
+    if (j == std::string::npos)
+      j = path.size();
+    if (j > i)
+      out.push_back(path.substr(i, j - i));
+    i = j + 1;
+  }
+}
+
+// The walk the kernel does for openat2 below, done by hand where openat2
+// is missing (kernels before 5.6) or refused (a sandbox that answers
+// unknown calls with EPERM): one component at a time, following no link
+// the kernel would follow, a relative link resolved here and an absolute
+// one refused, ".." never above dirfd, and no component on another file
+// system.
+int OpenBeneathByWalk(int dirfd, const std::string &rel, int flags) {
+  struct stat root {};
+  if (fstat(dirfd, &root) != 0)
+    return -1;
+  std::deque<std::string> todo;
+  SplitPath(rel, todo);
+  std::vector<int> chain; // the directories walked into, below dirfd
+  auto here = [&] { return chain.empty() ? dirfd : chain.back(); };
+  auto finish = [&](int fd, int err) {
+    for (int d : chain)
+      close(d);
+    if (fd < 0)
+      errno = err;
+    return fd;
+  };
+  int links = 0;
+  while (!todo.empty()) {
+    std::string c = todo.front();
+    todo.pop_front();
+    if (c == ".")
+      continue;
+    if (c == "..") {
+      if (chain.empty())
+        return finish(-1, EXDEV);
+      close(chain.back());
+      chain.pop_back();
+      continue;
+    }
+    struct stat st {};
+    if (fstatat(here(), c.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      return finish(-1, errno);
+    if (st.st_dev != root.st_dev)
+      return finish(-1, EXDEV);
+    if (S_ISLNK(st.st_mode)) {
+      char target[PATH_MAX];
+      ssize_t n = readlinkat(here(), c.c_str(), target, sizeof target - 1);
+      if (n < 0)
+        return finish(-1, errno);
+      if (++links > 40)
+        return finish(-1, ELOOP);
+      target[n] = '\0';
+      if (target[0] == '/')
+        return finish(-1, EXDEV);
+      std::deque<std::string> more;
+      SplitPath(target, more);
+      todo.insert(todo.begin(), more.begin(), more.end());
+      continue;
+    }
+    bool last = todo.empty();
+    int fd =
+        openat(here(), c.c_str(), (last ? flags : O_PATH | O_DIRECTORY) | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+      return finish(-1, errno);
+    struct stat opened {};
+    if (fstat(fd, &opened) != 0 || opened.st_dev != root.st_dev) {
+      close(fd);
+      return finish(-1, EXDEV);
+    }
+    if (last)
+      return finish(fd, 0);
+    chain.push_back(fd);
+  }
+  int fd = openat(here(), ".", flags | O_CLOEXEC);
+  return finish(fd, errno);
+}
 
 // Opens rel beneath dirfd without leaving dirfd's file system: no
 // climbing out through ".." or symlinks, no crossing into another mount
@@ -33,8 +121,8 @@ int OpenBeneath(int dirfd, const std::string &rel, int flags) {
   do {
     fd = syscall(SYS_openat2, dirfd, p, &how, sizeof how);
   } while (fd < 0 && (errno == EINTR || errno == EAGAIN));
-  if (fd < 0 && errno == ENOSYS) // kernels before 5.6
-    fd = openat(dirfd, p, flags | O_CLOEXEC);
+  if (fd < 0 && (errno == ENOSYS || errno == EPERM))
+    fd = OpenBeneathByWalk(dirfd, rel, flags);
   return static_cast<int>(fd);
 }
 

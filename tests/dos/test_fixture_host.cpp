@@ -3,10 +3,17 @@
 // a directory standing for the root.
 #include <gtest/gtest.h>
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -426,6 +433,66 @@ TEST_F(FixtureHost, NothingAboveTheDrivesRoot) {
   EXPECT_NE(ReadAll("C:\\REL-LINK", bytes), NO_ERROR);
   ASSERT_EQ(ReadAll("C:\\INSIDE-LINK", bytes), NO_ERROR);
   EXPECT_EQ(bytes, "read me\n");
+}
+
+// Where openat2 is missing (ENOSYS, kernels before 5.6) or refused (EPERM,
+// a sandbox's answer to calls it does not know), files open all the same,
+// with the same limits: nothing above the drive's root. Each case runs in a
+// child whose calls to openat2 get that answer.
+TEST_F(FixtureHost, FilesOpenAlikeWithoutOpenat2) {
+  Write(dir_ / "outside.txt", "outside");
+  fs::create_symlink(dir_ / "outside.txt", dir_ / "root/abs-link");
+  fs::create_symlink("../outside.txt", dir_ / "root/rel-link");
+  fs::create_symlink("Boot/Readme.TXT", dir_ / "root/inside-link");
+  fs::create_symlink("data", dir_ / "root/dir-link");
+  fs::create_symlink("..", dir_ / "root/up-link");
+  fs::create_symlink("inside-link", dir_ / "root/link-to-link");
+  for (int answer : {0, ENOSYS, EPERM}) {
+    SCOPED_TRACE(answer == 0 ? "openat2" : answer == ENOSYS ? "ENOSYS" : "EPERM");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (answer) {
+        sock_filter f[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (answer & SECCOMP_RET_DATA)),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog prog = {sizeof f / sizeof f[0], f};
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) != 0)
+          _exit(3);
+      }
+      struct ROW {
+        const char *path;
+        const char *want; // nullptr: refused
+      } rows[] = {{"C:\\BOOT\\README.TXT", "read me\n"},
+                  {"C:\\INSIDE-LINK", "read me\n"},
+                  {"C:\\LINK-TO-LINK", "read me\n"},
+                  {"C:\\DIR-LINK\\FILE", "x"},
+                  {"C:\\ABS-LINK", nullptr},
+                  {"C:\\REL-LINK", nullptr},
+                  {"C:\\UP-LINK\\OUTSIDE.TXT", nullptr},
+                  {"C:\\OS2KRNL", "Internal revision 6.1.0-13-amd64"}};
+      int bad = 0;
+      for (const ROW &r : rows) {
+        std::string bytes;
+        APIRET rc = ReadAll(r.path, bytes);
+        bool ok =
+            r.want ? rc == NO_ERROR && bytes.find(r.want) != std::string::npos : rc != NO_ERROR;
+        if (!ok) {
+          fprintf(stderr, "%s: rc %u, \"%s\"\n", r.path, (unsigned)rc, bytes.c_str());
+          ++bad;
+        }
+      }
+      _exit(bad ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the paths above";
+  }
 }
 
 TEST_F(FixtureHost, HandleTableIsBounded) {
