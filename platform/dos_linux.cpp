@@ -87,6 +87,7 @@ struct DriveInfo {
   bool haveVolume = false;
   FsVolume volume;
   bool haveNetAnswer = false;
+  APIRET netRc = NO_ERROR; // the answer's result: a failure is kept too
   struct statvfs netAnswer {};
 };
 
@@ -225,11 +226,16 @@ private:
     if (d.needsHelper) {
       if (d.haveNetAnswer) {
         sv = d.netAnswer;
-        return NO_ERROR;
+        return d.netRc;
       }
-      APIRET rc = net_.Query(d.path, sv);
-      if (rc == NO_ERROR) {
+      bool fAnswered = false;
+      APIRET rc = net_.Query(d.path, sv, &fAnswered);
+      // an answer, or a failure the helper told (a dead share's ENOTCONN),
+      // costs one helper process only; one that did not answer in time is
+      // not asked again by the helper runner itself
+      if (fAnswered) {
         d.netAnswer = sv;
+        d.netRc = rc;
         d.haveNetAnswer = true;
       }
       return rc;

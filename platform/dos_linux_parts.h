@@ -68,7 +68,9 @@ public:
   NetStatvfs(const NetStatvfs &) = delete;
   NetStatvfs &operator=(const NetStatvfs &) = delete;
 
-  APIRET Query(const std::string &path, struct statvfs &out);
+  // *pfAnswered: the helper gave an answer, a failure included (not a
+  // time-out, nor a failure to start it).
+  APIRET Query(const std::string &path, struct statvfs &out, bool *pfAnswered = nullptr);
   void ReapFinished();
 
 private:

@@ -77,7 +77,9 @@ void NetStatvfs::ReapFinished() {
   }
 }
 
-APIRET NetStatvfs::Query(const std::string &path, struct statvfs &out) {
+APIRET NetStatvfs::Query(const std::string &path, struct statvfs &out, bool *pfAnswered) {
+  if (pfAnswered)
+    *pfAnswered = false;
   ReapFinished();
   if (std::find(unanswered_.begin(), unanswered_.end(), path) != unanswered_.end())
     return ERROR_NOT_READY;
@@ -158,6 +160,8 @@ APIRET NetStatvfs::Query(const std::string &path, struct statvfs &out) {
   ReapFinished();
   if (got < sizeof a)
     return ERROR_NOT_READY;
+  if (pfAnswered)
+    *pfAnswered = true;
   if (a.err != 0)
     return ApiretFromErrno(a.err);
   ToStatvfs(a.sf, out);
