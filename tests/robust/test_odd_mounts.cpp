@@ -415,3 +415,35 @@ TEST_F(OddHost, NetworkDriveFailureIsKeptLikeAnAnswer) {
   MakeMountPoint("/net/gone");
   EXPECT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &fa, sizeof fa), first) << "asked again";
 }
+
+// A FUSE file system is answered by a process of its own, which may be
+// stopped or stuck (ntfs-3g on a failing disk): it is asked like a network
+// drive, through a helper within the shared time, and its files are not
+// opened; a disk file system is asked directly.
+TEST_F(OddHost, FuseDrivesAreAskedThroughAHelper) {
+  struct ROW {
+    const char *type;
+    bool fHelper;
+  } rows[] = {{"fuseblk", true}, {"fuse.ntfs-3g", true}, {"ntfs3", false}};
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.type);
+    MakeMountPoint("/mnt/win");
+    Write("fs/mnt/win/file.txt", "x");
+    Write("mountinfo",
+          kRootLine + MountLine(40, "8:17", "/", "/mnt/win", r.type, "/dev/tolv-sdb1"));
+    Start();
+    FSALLOCATE fa{};
+    EXPECT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &fa, sizeof fa), (APIRET)NO_ERROR);
+    HFILE hf = 0;
+    ULONG action = 0;
+    APIRET rc =
+        DosOpen("D:\\FILE.TXT", &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, 0x40, nullptr);
+    if (r.fHelper) {
+      EXPECT_EQ(rc, (APIRET)ERROR_NOT_READY);
+    } else {
+      EXPECT_EQ(rc, (APIRET)NO_ERROR);
+      DosClose(hf);
+    }
+    dos::ResetLinuxHost();
+  }
+}
