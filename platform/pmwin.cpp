@@ -421,15 +421,17 @@ static int TextExtent(const PMWND *pw, const QFont &font) {
 
 // How much of a neighbouring text static its own text leaves empty on the
 // side that faces a control (fRightPart: its cell's right part), in pixels:
-// a left-aligned label leaves the right part of its cell free. -1 when its
-// text does not fit its cell (then it may grow toward the control itself);
-// 0 for other controls, which use all of theirs.
+// a left-aligned label leaves the right part of its cell free, an empty
+// text half of its cell on each side (so that texts on both sides may grow
+// into it and still not meet). -1 when its text does not fit its cell
+// (then it may grow toward the control itself); 0 for other controls,
+// which use all of theirs.
 static int UnusedBeside(const PMWND *ps, const QFont &font, bool fRightPart) {
   int grows = GrowsToward(ps);
   if (!grows)
     return 0;
   if (ps->text.empty())
-    return (int)ps->cx;
+    return (int)ps->cx / 2;
   int slack = (int)ps->cx - TextExtent(ps, font);
   if (slack < 0)
     return -1;

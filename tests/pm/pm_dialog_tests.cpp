@@ -258,18 +258,19 @@ TEST_F(PmDialogTest, TextWiderThanItsStaticTakesTheFreeRoomBesideIt) {
     return (int)x;
   };
   // the number (200, 40, 12 wide, right-aligned) may grow left into the
-  // gap to the left-aligned text at 150 (20 wide) and on over that empty
-  // text; the text (200, 30, left-aligned) right into the gap to its empty
-  // neighbour at 262 (20 wide) and over it, which does not grow toward it;
-  // 2 pixels stay free; the frame around both rows does not count. The
-  // text at 150 has no room on its right: the number beside it, too wide
-  // for its own control, grows toward it.
+  // gap to the left-aligned text at 150 (20 wide) and on over half of that
+  // empty text; the text (200, 30, left-aligned) right into the gap to its
+  // empty neighbour at 262 (20 wide) and over half of it, which does not
+  // grow toward it; 2 pixels stay free; the frame around both rows does
+  // not count. The text at 150 has no room on its right: the number beside
+  // it, too wide for its own control, grows toward it.
+  auto half = [&](ULONG id) { return WidgetOf(WinWindowFromID(f.hwndDlg, id))->width() / 2; };
   struct Ctl {
     ULONG id;
     int room;
     bool keepsRight;
-  } ctls[] = {{TID_NUMBER, px(200) - px(150) - 2, true},
-              {TID_LEFTTEXT, px(282) - px(212) - 2, false},
+  } ctls[] = {{TID_NUMBER, px(200) - px(170) - 2 + half(TID_LEFTOFNUMBER), true},
+              {TID_LEFTTEXT, px(262) - px(212) - 2 + half(TID_RIGHTOFTEXT), false},
               {TID_LEFTOFNUMBER, 0, false}};
   // what the room does not hold is set up to a pixel tighter between each
   // two characters, then shortened
@@ -623,5 +624,28 @@ TEST_F(PmDialogTest, TextStaticsDrawOneLineWhateverTheirFlags) {
     else
       EXPECT_GE(last - first, lineHeight);
     WinDestroyWindow(h);
+  }
+}
+
+// Two texts too wide for their controls that grow toward each other into
+// the empty control between them do not meet: the figure on the right
+// takes its half of the empty control, the label on the left gives way.
+TEST_F(PmDialogTest, TextsGrowingIntoOneEmptyNeighbourDoNotMeet) {
+  LoadShown();
+  auto make = [&](USHORT id, LONG x, ULONG fl) {
+    return WinCreateWindow(f.hwndDlg, WC_STATIC, "", WS_VISIBLE | SS_TEXT | fl, x, 200, 40, 14,
+                           f.hwndDlg, HWND_TOP, id, NULL, NULL);
+  };
+  HWND left = make(3101, 20, DT_LEFT), middle = make(3102, 70, DT_LEFT),
+       right = make(3103, 120, DT_RIGHT);
+  ASSERT_TRUE(left && middle && right);
+  Settle();
+  for (const char *text : {"a long label text", "12345678901234"}) {
+    SCOPED_TRACE(text);
+    WinSetWindowText(left, text);
+    WinSetWindowText(right, text);
+    QRect a = WidgetOf(left)->geometry(), c = WidgetOf(right)->geometry();
+    EXPECT_LT(c.left(), 120) << "the right text did not grow";
+    EXPECT_LT(a.right() + 2, c.left());
   }
 }
