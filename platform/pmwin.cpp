@@ -674,6 +674,14 @@ void PmWidgetResized(QWidget *w) {
     pw->y = (parent ? parent->height() : 0) - (w->y() + w->height());
     pw->cx = w->width();
     pw->cy = w->height();
+  } else if (w->isVisible() && (w->width() != pw->cx || w->height() != pw->cy)) {
+    // a top level window that is not a frame, sized by the user or the
+    // window manager (its own sizing has set its rectangle already): the
+    // rectangle follows, its top edge where the window is
+    pw->x = OuterRect(w).x();
+    pw->y = ScreenHeight() - (OuterRect(w).y() + w->height());
+    pw->cx = w->width();
+    pw->cy = w->height();
   }
   PmSizeChanged(pw);
 }

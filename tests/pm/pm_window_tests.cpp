@@ -136,6 +136,38 @@ TEST_F(PmTest, UserResizeAndMaximiseReachClientAsSize) {
   EXPECT_EQ(r.yTop, now.height());
 }
 
+// A top level window that is not a frame takes a size the user or the
+// window manager gives it into its rectangle, with its top edge kept, and
+// hears of it with WM_SIZE.
+TEST_F(PmTest, TopLevelWindowFollowsAUserResize) {
+  HWND h = WinCreateWindow(HWND_DESKTOP, "TestClient", NULL, WS_VISIBLE, 10, 20, 100, 100,
+                           NULLHANDLE, HWND_TOP, 1, NULL, NULL);
+  ASSERT_NE(h, NULLHANDLE);
+  Settle();
+  g_events.clear();
+  WidgetOf(h)->resize(200, 150);
+  Settle();
+  SWP swp;
+  ASSERT_TRUE(WinQueryWindowPos(h, &swp));
+  EXPECT_EQ(swp.cx, 200);
+  EXPECT_EQ(swp.cy, 150);
+  EXPECT_EQ(swp.x, 10);
+  EXPECT_EQ(swp.y, 20 + 100 - 150); // the top edge stays
+  std::vector<EVT> sizes = EventsOf(h, WM_SIZE);
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(SHORT1FROMMP(sizes.back().mp2), 200);
+  EXPECT_EQ(SHORT2FROMMP(sizes.back().mp2), 150);
+  // its own sizing is not taken for the user's
+  ASSERT_TRUE(WinSetWindowPos(h, NULLHANDLE, 30, 40, 120, 80, SWP_MOVE | SWP_SIZE));
+  Settle();
+  ASSERT_TRUE(WinQueryWindowPos(h, &swp));
+  EXPECT_EQ(swp.x, 30);
+  EXPECT_EQ(swp.y, 40);
+  EXPECT_EQ(swp.cx, 120);
+  EXPECT_EQ(swp.cy, 80);
+  WinDestroyWindow(h);
+}
+
 TEST_F(PmTest, ChildCoordinatesStartAtLowerLeft) {
   HWND hwndClient;
   CreateFrame(&hwndClient);
