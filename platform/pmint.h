@@ -73,6 +73,11 @@ BOOL PmAppReady();
 // Whether a window system draws decorations at all: the offscreen and
 // minimal platforms only pretend to have a frame.
 bool PmDecorated();
+// The kind of a static (SS_TEXT ... SS_SYSICON), without the SS_AUTOSIZE
+// flag beside it.
+inline ULONG PmStaticKind(ULONG flStyle) {
+  return flStyle & 0x3f;
+}
 
 // Applies a window's PM rectangle to its widget (lower-left origin).
 void PmApplyGeometry(PMWND *pw);

@@ -403,11 +403,17 @@ MRESULT PmCallProc(PMWND *pw, ULONG msg, MPARAM mp1, MPARAM mp2) {
 // Which way a static's text grows when it is too wide: 1 to the left, 2 to
 // the right, 3 both ways (centred); 0 for controls that never grow.
 static int GrowsToward(const PMWND *pw) {
-  if (pw->kind != PMK_STATIC || (pw->flStyle & 0x3f) != SS_TEXT || (pw->flStyle & DT_WORDBREAK))
+  if (pw->kind != PMK_STATIC || PmStaticKind(pw->flStyle) != SS_TEXT ||
+      (pw->flStyle & DT_WORDBREAK))
     return 0;
   if (pw->flStyle & DT_CENTER)
     return 3;
   return (pw->flStyle & DT_RIGHT) ? 1 : 2;
+}
+
+// Whether two controls share a row: their heights overlap.
+static bool SameRow(const PMWND *a, const PMWND *b) {
+  return a->y < b->y + b->cy && b->y < a->y + a->cy;
 }
 
 // The width in pixels a static's single line of text takes, with the pixel
@@ -456,12 +462,12 @@ static void FreeRoomBeside(const PMWND *pw, const QFont &font, int *pLeft, int *
     if (ps == pw || ps->fManagedPage || !(ps->flStyle & WS_VISIBLE))
       continue;
     if (ps->kind == PMK_STATIC) {
-      ULONG ss = ps->flStyle & 0x3f;
+      ULONG ss = PmStaticKind(ps->flStyle);
       if (ss == SS_FGNDFRAME || ss == SS_BKGNDFRAME || ss == SS_HALFTONEFRAME || ss == SS_GROUPBOX)
         continue;
     }
-    if (ps->y >= pw->y + pw->cy || ps->y + ps->cy <= pw->y)
-      continue; // another row
+    if (!SameRow(ps, pw))
+      continue;
     int theirs = GrowsToward(ps);
     if (ps->x >= pw->x + pw->cx) { // on the right, growing left or not
       int gap = (int)(ps->x - (pw->x + pw->cx)) - 2;
@@ -519,7 +525,7 @@ void PmApplyGeometry(PMWND *pw) {
   QRect r(pw->x, cyParent - pw->y - pw->cy, pw->cx, pw->cy);
   if (pw->lInflate)
     r.adjust(-pw->lInflate, -pw->lInflate, pw->lInflate, pw->lInflate);
-  if (pw->kind == PMK_STATIC && (pw->flStyle & 0x3f) == SS_ICON) {
+  if (pw->kind == PMK_STATIC && PmStaticKind(pw->flStyle) == SS_ICON) {
     // an icon shows at its natural size: a control smaller than the icon
     // grows around its centre and upward from its bottom edge
     QSize s = PmIconPixmap(PmIconIdOf(pw), 32).deviceIndependentSize().toSize();
@@ -527,7 +533,7 @@ void PmApplyGeometry(PMWND *pw) {
     r.adjust(-dw / 2, -dh, dw - dw / 2, 0);
   }
   pw->fElide = FALSE;
-  if (pw->kind == PMK_STATIC && (pw->flStyle & 0x3f) == SS_TEXT && !(pw->flStyle & DT_WORDBREAK)) {
+  if (GrowsToward(pw)) {
     // A single line of text wider than its control takes the free room
     // beside it, away from the edge the text is aligned to (a right-aligned
     // number grows to the left), up to the next control of its row and the
@@ -1060,8 +1066,7 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
     // and the texts beside it in its row may have more room, or less
     if (pw->w && GrowsToward(pw))
       for (PMWND *ps : PmChildren(pw->hwndParent))
-        if (ps != pw && ps->w && GrowsToward(ps) && ps->y < pw->y + pw->cy &&
-            ps->y + ps->cy > pw->y)
+        if (ps != pw && ps->w && GrowsToward(ps) && SameRow(ps, pw))
           PmApplyGeometry(ps);
   }
   return TRUE;

@@ -156,7 +156,7 @@ void PmStaticWidget::paintEvent(QPaintEvent *) {
   const QPalette &pal = palette();
   QColor fg = pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
   QRect r = rect();
-  switch (pw->flStyle & 0x3f) {
+  switch (PmStaticKind(pw->flStyle)) {
   case SS_TEXT: {
     int fl = Qt::TextSingleLine;
     ULONG s = pw->flStyle;
