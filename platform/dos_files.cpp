@@ -14,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dos_linux_parts.h"
@@ -24,17 +25,20 @@ namespace {
 
 const size_t kMaxOpenFiles = 64;
 
-// The components of a relative path: "a/b//c" gives a, b and c.
-void SplitPath(const std::string &path, std::deque<std::string> &out) {
+// The components of a path between any of the separators seps, empty ones
+// left out: "a/b//c" gives a, b and c.
+std::vector<std::string> SplitPath(const std::string &path, const char *seps) {
+  std::vector<std::string> out;
   size_t i = 0;
   while (i <= path.size()) {
-    size_t j = path.find('/', i);
+    size_t j = path.find_first_of(seps, i);
     if (j == std::string::npos)
       j = path.size();
     if (j > i)
       out.push_back(path.substr(i, j - i));
     i = j + 1;
   }
+  return out;
 }
 
 // The walk the kernel does for openat2 below, done by hand where openat2
@@ -47,8 +51,8 @@ int OpenBeneathByWalk(int dirfd, const std::string &rel, int flags) {
   struct stat root {};
   if (fstat(dirfd, &root) != 0)
     return -1;
-  std::deque<std::string> todo;
-  SplitPath(rel, todo);
+  std::vector<std::string> parts = SplitPath(rel, "/");
+  std::deque<std::string> todo(parts.begin(), parts.end());
   std::vector<int> chain; // the directories walked into, below dirfd
   auto here = [&] { return chain.empty() ? dirfd : chain.back(); };
   auto finish = [&](int fd, int err) {
@@ -86,8 +90,7 @@ int OpenBeneathByWalk(int dirfd, const std::string &rel, int flags) {
       target[n] = '\0';
       if (target[0] == '/')
         return finish(-1, EXDEV);
-      std::deque<std::string> more;
-      SplitPath(target, more);
+      std::vector<std::string> more = SplitPath(target, "/");
       todo.insert(todo.begin(), more.begin(), more.end());
       continue;
     }
@@ -251,14 +254,8 @@ APIRET FileTable::Open(const LinuxRoots &roots, const std::vector<DriveRoot> &dr
 
   // Components; ".." never climbs above the drive's root.
   std::vector<std::string> parts;
-  size_t i = 0;
-  while (i <= rest.size()) {
-    size_t j = rest.find_first_of("\\/", i);
-    if (j == std::string::npos)
-      j = rest.size();
-    std::string c = rest.substr(i, j - i);
-    i = j + 1;
-    if (c.empty() || c == ".")
+  for (std::string &c : SplitPath(rest, "\\/")) {
+    if (c == ".")
       continue;
     if (c == "..") {
       if (!parts.empty())
@@ -267,7 +264,7 @@ APIRET FileTable::Open(const LinuxRoots &roots, const std::vector<DriveRoot> &dr
     }
     if (c.size() > NAME_MAX)
       return ERROR_FILENAME_EXCED_RANGE;
-    parts.push_back(c);
+    parts.push_back(std::move(c));
   }
   if (parts.empty())
     return ERROR_ACCESS_DENIED; // the root directory is no file

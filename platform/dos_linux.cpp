@@ -211,12 +211,9 @@ private:
       d.present = true;
       d.dm = sel[i];
       d.path = roots_.fsRoot + d.dm.mount.mountPoint;
-      // A FUSE file system (an NTFS disk through ntfs-3g, for one) is
-      // answered by its own process, which may be stopped or stuck: it is
-      // asked through a helper too.
-      const std::string &type = d.dm.mount.fsType;
-      bool fuse = type == "fuseblk" || type == "fuse" || type.compare(0, 5, "fuse.") == 0;
-      d.needsHelper = d.dm.network || d.dm.behindNetwork || fuse;
+      // a FUSE file system (an NTFS disk through ntfs-3g, for one) is
+      // asked through a helper too
+      d.needsHelper = d.dm.network || d.dm.behindNetwork || IsFuseFsType(d.dm.mount.fsType);
     }
   }
 

@@ -84,6 +84,9 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text);
 // File-system types that reach another machine over a network
 // ("nfs4", "cifs", "fuse.sshfs").
 bool IsNetworkFsType(std::string_view fsType);
+// A FUSE file system ("fuseblk", "fuse.sshfs"): answered by a process of
+// its own, which may be stopped or stuck.
+bool IsFuseFsType(std::string_view fsType);
 
 // The drive letters' file systems: drives[0] is C:, drives[1] D: and so
 // on, at most 24 (C: to Z:). C: is the root file system; D: onwards are

@@ -196,6 +196,10 @@ bool IsNetworkFsType(std::string_view fsType) {
   return false;
 }
 
+bool IsFuseFsType(std::string_view fsType) {
+  return fsType == "fuse" || fsType == "fuseblk" || StripFusePrefix(fsType).size() != fsType.size();
+}
+
 std::vector<DriveMount> SelectDrives(const std::vector<MountEntry> &mounts) {
   std::vector<DriveMount> drives;
   // A mount point mounted over again shows only its last (top) mount.
