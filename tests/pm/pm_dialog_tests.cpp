@@ -428,12 +428,7 @@ TEST_F(PmDialogTest, ControlOfAHiddenDialogTakesTheFocusAndMoves) {
   WinShowWindow(hwndDlg, TRUE);
   QApplication::setActiveWindow(WidgetOf(f.hwndFrame));
   Settle();
-  SWP swp;
-  ASSERT_TRUE(WinQueryWindowPos(hwndEdit, &swp));
-  EXPECT_EQ(swp.x, 4);
-  EXPECT_EQ(swp.y, 6);
-  EXPECT_EQ(swp.cx, 40);
-  EXPECT_EQ(swp.cy, 12);
+  EXPECT_TRUE(WindowPosIs(hwndEdit, 4, 6, 40, 12));
   EXPECT_EQ(FocusId(), TID_EDIT);
   // Tab still goes in creation order
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -60,12 +60,7 @@ TEST_F(PmTest, ClientGetsCreateInsideStdWindowAndFrameStaysHidden) {
   EXPECT_TRUE(sizes.back().fInside);
   EXPECT_EQ(SHORT1FROMMP(sizes.back().mp2), 570);
   EXPECT_EQ(SHORT2FROMMP(sizes.back().mp2), 479);
-  SWP swp;
-  ASSERT_TRUE(WinQueryWindowPos(hwndFrame, &swp));
-  EXPECT_EQ(swp.x, 0);
-  EXPECT_EQ(swp.y, 0);
-  EXPECT_EQ(swp.cx, 570);
-  EXPECT_EQ(swp.cy, 479);
+  EXPECT_TRUE(WindowPosIs(hwndFrame, 0, 0, 570, 479));
 }
 
 TEST_F(PmTest, FrameSitsAtScreenLowerLeftWithTitleAndIcon) {
@@ -147,12 +142,7 @@ TEST_F(PmTest, TopLevelWindowFollowsAUserResize) {
   g_events.clear();
   WidgetOf(h)->resize(200, 150);
   Settle();
-  SWP swp;
-  ASSERT_TRUE(WinQueryWindowPos(h, &swp));
-  EXPECT_EQ(swp.cx, 200);
-  EXPECT_EQ(swp.cy, 150);
-  EXPECT_EQ(swp.x, 10);
-  EXPECT_EQ(swp.y, 20 + 100 - 150); // the top edge stays
+  EXPECT_TRUE(WindowPosIs(h, 10, 20 + 100 - 150, 200, 150)); // the top edge stays
   std::vector<EVT> sizes = EventsOf(h, WM_SIZE);
   ASSERT_FALSE(sizes.empty());
   EXPECT_EQ(SHORT1FROMMP(sizes.back().mp2), 200);
@@ -160,11 +150,7 @@ TEST_F(PmTest, TopLevelWindowFollowsAUserResize) {
   // its own sizing is not taken for the user's
   ASSERT_TRUE(WinSetWindowPos(h, NULLHANDLE, 30, 40, 120, 80, SWP_MOVE | SWP_SIZE));
   Settle();
-  ASSERT_TRUE(WinQueryWindowPos(h, &swp));
-  EXPECT_EQ(swp.x, 30);
-  EXPECT_EQ(swp.y, 40);
-  EXPECT_EQ(swp.cx, 120);
-  EXPECT_EQ(swp.cy, 80);
+  EXPECT_TRUE(WindowPosIs(h, 30, 40, 120, 80));
   WinDestroyWindow(h);
 }
 
@@ -193,12 +179,7 @@ TEST_F(PmTest, ChildCoordinatesStartAtLowerLeft) {
   EXPECT_EQ(LONGFROMMP(sizes[0].mp1), LONGFROMMP(MPFROM2SHORT(100, 40)));
   EXPECT_EQ(LONGFROMMP(sizes[0].mp2), LONGFROMMP(MPFROM2SHORT(50, 60)));
   EXPECT_EQ(w->geometry(), QRect(20, 600 - 30 - 60, 50, 60));
-  SWP swp;
-  WinQueryWindowPos(hwndChild, &swp);
-  EXPECT_EQ(swp.x, 20);
-  EXPECT_EQ(swp.y, 30);
-  EXPECT_EQ(swp.cx, 50);
-  EXPECT_EQ(swp.cy, 60);
+  EXPECT_TRUE(WindowPosIs(hwndChild, 20, 30, 50, 60));
   EXPECT_EQ(WinQueryWindowUShort(hwndChild, QWS_ID), 77);
   EXPECT_EQ(WinWindowFromID(hwndClient, 77), hwndChild);
   EXPECT_EQ(WinQueryWindow(hwndChild, QW_OWNER), hwndClient);

@@ -50,6 +50,17 @@ QWidget *WidgetOf(HWND hwnd) {
   return pw ? pw->w : nullptr;
 }
 
+::testing::AssertionResult WindowPosIs(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy) {
+  SWP swp;
+  if (!WinQueryWindowPos(hwnd, &swp))
+    return ::testing::AssertionFailure() << "no position for window " << hwnd;
+  if (swp.x == x && swp.y == y && swp.cx == cx && swp.cy == cy)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "at " << swp.x << ", " << swp.y << ", " << swp.cx << " x " << swp.cy << " instead of "
+         << x << ", " << y << ", " << cx << " x " << cy;
+}
+
 void PmTest::SetUp() {
   g_events.clear();
   g_fInsideCall = false;

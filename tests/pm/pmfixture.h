@@ -33,6 +33,9 @@ MRESULT TestDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 std::vector<EVT> EventsOf(HWND hwnd, ULONG msg);
 void Settle();
 QWidget *WidgetOf(HWND hwnd);
+// Whether a window's PM rectangle is x, y, cx, cy (as WinQueryWindowPos
+// tells it).
+::testing::AssertionResult WindowPosIs(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy);
 
 class PmTest : public ::testing::Test {
 protected:
