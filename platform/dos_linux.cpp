@@ -157,9 +157,9 @@ public:
     a.type = d->dm.network ? FSAT_REMOTEDRV : FSAT_LOCALDRV;
     a.name = std::string(1, static_cast<char>('A' + drive - 1)) + ":";
     // A FUSE file system is driven by its subtype: "fuse.sshfs" is SSHFS.
-    std::string_view type = d->dm.mount.fsType;
-    if (type.size() > 5 && type.substr(0, 5) == "fuse.")
-      type.remove_prefix(5);
+    std::string_view type = StripFusePrefix(d->dm.mount.fsType);
+    if (type.empty())
+      type = d->dm.mount.fsType;
     for (char c : type)
       a.fsdName.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
     if (d->dm.network)

@@ -87,6 +87,9 @@ bool IsNetworkFsType(std::string_view fsType);
 // A FUSE file system ("fuseblk", "fuse.sshfs"): answered by a process of
 // its own, which may be stopped or stuck.
 bool IsFuseFsType(std::string_view fsType);
+// The file system a FUSE type names by its subtype ("fuse.sshfs" and
+// "fuseblk.exfat" give "sshfs" and "exfat"); any other type as it is.
+std::string_view StripFusePrefix(std::string_view fsType);
 
 // The drive letters' file systems: drives[0] is C:, drives[1] D: and so
 // on, at most 24 (C: to Z:). C: is the root file system; D: onwards are

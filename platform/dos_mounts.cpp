@@ -44,14 +44,6 @@ bool ParseInt(std::string_view s, unsigned long max, unsigned long &out) {
   return true;
 }
 
-std::string_view StripFusePrefix(std::string_view type) {
-  if (type.substr(0, 5) == "fuse.")
-    return type.substr(5);
-  if (type.substr(0, 8) == "fuseblk.")
-    return type.substr(8);
-  return type;
-}
-
 // Types that are never drives: kernel interfaces, memory-backed file
 // systems, unions of other file systems and packaged read-only images.
 bool IsNeverDrive(std::string_view t) {
@@ -177,6 +169,14 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text) {
   return all;
 }
 
+std::string_view StripFusePrefix(std::string_view type) {
+  if (type.substr(0, 5) == "fuse.")
+    return type.substr(5);
+  if (type.substr(0, 8) == "fuseblk.")
+    return type.substr(8);
+  return type;
+}
+
 bool IsNetworkFsType(std::string_view fsType) {
   // The types that util-linux (mnt_fstype_is_netfs) and systemd
   // (fstype_is_network) treat as network file systems, and the common
@@ -226,6 +226,46 @@ std::vector<DriveMount> SelectDrives(const std::vector<MountEntry> &mounts) {
   auto rootIt = top.find("/");
   if (rootIt == top.end())
     return drives;
+
+  // A mount is reached through the mount that holds its mount point's
+  // directory: the reached top mount of the nearest point above it. One
+  // made on another mount (its parent) that a later mount above has since
+  // covered can no longer be reached, nor can anything beneath it; a
+  // statvfs of its path would answer for the covering file system.
+  // Parents that are not in the table (the root's) prove nothing. The map
+  // gives a point's ancestors before the point itself.
+  std::map<int, size_t> byId;
+  for (size_t i = 0; i < mounts.size(); ++i)
+    byId.emplace(mounts[i].id, i);
+  std::map<std::string, size_t> reached;
+  for (const auto &[point, index] : top) {
+    if (point.empty() || point[0] != '/')
+      continue;
+    // the bottom of the stack at this point is the one made on the holder
+    size_t base = index;
+    for (size_t steps = 0; steps < mounts.size(); ++steps) {
+      auto p = byId.find(mounts[base].parentId);
+      if (p == byId.end() || p->second == base || mounts[p->second].mountPoint != point)
+        break;
+      base = p->second;
+    }
+    const MountEntry *holder = nullptr;
+    std::string above = point;
+    while (point != "/" && !holder) {
+      size_t slash = above.rfind('/');
+      above = slash == 0 ? "/" : above.substr(0, slash);
+      auto it = reached.find(above);
+      if (it != reached.end())
+        holder = &mounts[it->second];
+      else if (above == "/")
+        break;
+    }
+    int parentId = mounts[base].parentId;
+    if (holder && byId.count(parentId) && parentId != holder->id)
+      continue;
+    reached[point] = index;
+  }
+  top.swap(reached);
   const MountEntry &root = mounts[rootIt->second];
 
   std::vector<std::string> networkPoints;
@@ -265,7 +305,7 @@ std::vector<DriveMount> SelectDrives(const std::vector<MountEntry> &mounts) {
         continue;
       bool devSource = m.source.compare(0, 5, "/dev/") == 0;
       // FUSE file systems are drives only as drivers of a disk
-      if (t.substr(0, 5) == "fuse.") {
+      if (t.substr(0, 5) == "fuse." || t.substr(0, 8) == "fuseblk.") {
         if (!devSource)
           continue;
       } else if (!(devSource && m.major != 0) && !IsDiskFsType(t)) {

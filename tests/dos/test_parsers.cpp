@@ -13,11 +13,20 @@ namespace {
 
 using dos::MountEntry;
 
+// One mount table line of a mount made on the mount parent.
+std::string LineOn(int parent, int id, const std::string &majmin, const std::string &point,
+                   const std::string &type, const std::string &source,
+                   const std::string &root = "/") {
+  return std::to_string(id) + " " + std::to_string(parent) + " " + majmin + " " + root + " " +
+         point + " rw,relatime shared:" + std::to_string(id) + " - " + type + " " + source +
+         " rw\n";
+}
+
+// One made on the mount with id 1.
 std::string Line(int id, const std::string &majmin, const std::string &point,
                  const std::string &type, const std::string &source,
                  const std::string &root = "/") {
-  return std::to_string(id) + " 1 " + majmin + " " + root + " " + point +
-         " rw,relatime shared:" + std::to_string(id) + " - " + type + " " + source + " rw\n";
+  return LineOn(1, id, majmin, point, type, source, root);
 }
 
 TEST(MountInfoLine, ParsesFieldsAndOptionalFields) {
@@ -172,6 +181,50 @@ TEST(SelectDrives, MountedOverShowsTheTopMount) {
   EXPECT_EQ(drives[0].mount.source, "/dev/sda3");
 }
 
+TEST(SelectDrives, MountsCoveredFromAboveAreNoDrives) {
+  struct Row {
+    const char *what;
+    std::string table;
+    std::vector<std::string> want;
+  } rows[] = {
+      {"made beneath a point mounted over later",
+       Line(1, "8:1", "/", "ext4", "/dev/sda1") +
+           Line(40, "8:17", "/mnt/a/b", "ext4", "/dev/sdb1") +
+           Line(41, "8:33", "/mnt/a", "xfs", "/dev/sdc1"),
+       {"/", "/mnt/a"}},
+      {"made on the mount above it",
+       Line(1, "8:1", "/", "ext4", "/dev/sda1") + Line(40, "8:33", "/mnt/a", "xfs", "/dev/sdc1") +
+           LineOn(40, 41, "8:17", "/mnt/a/b", "ext4", "/dev/sdb1"),
+       {"/", "/mnt/a", "/mnt/a/b"}},
+      {"beneath a covered mount",
+       Line(1, "8:1", "/", "ext4", "/dev/sda1") +
+           Line(40, "8:17", "/mnt/a/b", "ext4", "/dev/sdb1") +
+           LineOn(40, 41, "8:49", "/mnt/a/b/c", "ext4", "/dev/sdd1") +
+           Line(42, "8:33", "/mnt/a", "xfs", "/dev/sdc1"),
+       {"/", "/mnt/a"}},
+      {"a point mounted over twice: the top mount's children stay, the lower one's go",
+       Line(1, "8:1", "/", "ext4", "/dev/sda1") + Line(40, "8:17", "/mnt/a", "ext4", "/dev/sdb1") +
+           LineOn(40, 41, "8:65", "/mnt/a/old", "ext4", "/dev/sde1") +
+           LineOn(40, 42, "8:33", "/mnt/a", "xfs", "/dev/sdc1") +
+           LineOn(42, 43, "8:49", "/mnt/a/new", "ext4", "/dev/sdd1"),
+       {"/", "/mnt/a", "/mnt/a/new"}},
+      {"a new root on top",
+       Line(1, "8:1", "/", "ext4", "/dev/sda1") + Line(2, "8:17", "/data", "ext4", "/dev/sdb1") +
+           Line(3, "8:33", "/", "xfs", "/dev/sdc1") +
+           LineOn(3, 4, "8:49", "/home", "ext4", "/dev/sdd1"),
+       {"/", "/home"}},
+      {"a parent the table does not list",
+       LineOn(7, 21, "8:1", "/", "ext4", "/dev/sda1") +
+           LineOn(9, 22, "8:17", "/mnt/a/b", "ext4", "/dev/sdb1") +
+           LineOn(21, 23, "8:33", "/mnt/a", "xfs", "/dev/sdc1"),
+       {"/", "/mnt/a", "/mnt/a/b"}},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(Points(dos::SelectDrives(dos::ParseMountInfo(r.table))), r.want);
+  }
+}
+
 TEST(SelectDrives, LettersStopAtZ) {
   std::string text = Line(1, "8:0", "/", "ext4", "/dev/sda");
   for (int i = 0; i < 30; ++i) {
@@ -194,7 +247,7 @@ TEST(SelectDrives, NoRootNoDrives) {
 TEST(SelectDrives, DrivesBehindANetworkMount) {
   std::string text = Line(1, "8:0", "/", "ext4", "/dev/sda") +
                      Line(2, "0:70", "/net", "fuse.sshfs", "u@h:/") +
-                     Line(3, "8:16", "/net/usb", "ext4", "/dev/sdb") +
+                     LineOn(2, 3, "8:16", "/net/usb", "ext4", "/dev/sdb") +
                      Line(4, "8:32", "/network", "ext4", "/dev/sdc");
   std::vector<dos::DriveMount> drives = dos::SelectDrives(dos::ParseMountInfo(text));
   ASSERT_EQ(Points(drives), (std::vector<std::string>{"/", "/net", "/net/usb", "/network"}));

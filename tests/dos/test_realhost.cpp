@@ -3,11 +3,13 @@
 // a running and with a stopped server).
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -153,6 +155,47 @@ TEST_F(RealHost, LoopExt4ImageIsALocalDriveWithItsLabel) {
   EXPECT_EQ(unit * fa.cUnit / 1024, static_cast<uint64_t>(sv.f_frsize) * sv.f_blocks / 1024);
   EXPECT_EQ(unit * fa.cUnitAvail / 1024, static_cast<uint64_t>(sv.f_frsize) * sv.f_bavail / 1024);
   EXPECT_EQ(fa.cbSector, 512); // a loop device's logical sector
+}
+
+int DriveCount() {
+  int n = 0;
+  Attach a;
+  for (ULONG d = 3; d <= 26; ++d)
+    n += QueryAttach(d, a) ? 1 : 0;
+  return n;
+}
+
+// The drive with the given volume label, 0 when there is none.
+ULONG DriveLabelled(const std::string &label) {
+  for (ULONG d = 3; d <= 26; ++d) {
+    FSINFO fi;
+    if (DosQueryFSInfo(d, FSIL_VOLSER, &fi, sizeof fi) == NO_ERROR &&
+        std::string(fi.vol.szVolLabel) == label)
+      return d;
+  }
+  return 0;
+}
+
+TEST_F(RealHost, DriveCoveredByAMountAboveItIsGone) {
+  if (std::string why = realhost::WhyNoLoopMount(); !why.empty())
+    GTEST_SKIP() << why;
+  realhost::LoopExt4Mount disk("TOLVHIDE", 16);
+  ASSERT_TRUE(disk.ok()) << disk.error();
+  FreshHost();
+  ASSERT_NE(DriveLabelled("TOLVHIDE"), 0u);
+  const int drives = DriveCount();
+
+  // A tmpfs over the directory that holds the drive's mount point: the
+  // drive stays in the mount table but can no longer be reached.
+  std::string above = disk.mountPoint().substr(0, disk.mountPoint().rfind('/'));
+  ASSERT_EQ(mount("tolvcover", above.c_str(), "tmpfs", 0, "size=1m"), 0) << strerror(errno);
+  struct Uncover {
+    std::string path;
+    ~Uncover() { umount2(path.c_str(), MNT_DETACH); }
+  } uncover{above};
+  FreshHost();
+  EXPECT_EQ(DriveLabelled("TOLVHIDE"), 0u);
+  EXPECT_EQ(DriveCount(), drives - 1); // and the tmpfs is none
 }
 
 TEST_F(RealHost, TmpfsIsNoDrive) {

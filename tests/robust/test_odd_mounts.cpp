@@ -416,15 +416,32 @@ TEST_F(OddHost, NetworkDriveFailureIsKeptLikeAnAnswer) {
   EXPECT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &fa, sizeof fa), first) << "asked again";
 }
 
+// The file-system driver a drive's attach record names.
+std::string FsdName(ULONG drive) {
+  unsigned char rec[2048];
+  ULONG len = sizeof rec;
+  if (DosQueryFSAttach(nullptr, drive, FSAIL_DRVNUMBER, reinterpret_cast<PFSQBUFFER2>(rec), &len) !=
+      NO_ERROR)
+    return "<none>";
+  USHORT f[4];
+  memcpy(f, rec, sizeof f);
+  return std::string(reinterpret_cast<const char *>(rec) + 8 + f[1] + 1, f[2]);
+}
+
 // A FUSE file system is answered by a process of its own, which may be
 // stopped or stuck (ntfs-3g on a failing disk): it is asked like a network
 // drive, through a helper within the shared time, and its files are not
-// opened; a disk file system is asked directly.
+// opened; a disk file system is asked directly. A FUSE driver is named by
+// its subtype.
 TEST_F(OddHost, FuseDrivesAreAskedThroughAHelper) {
   struct ROW {
     const char *type;
     bool fHelper;
-  } rows[] = {{"fuseblk", true}, {"fuse.ntfs-3g", true}, {"ntfs3", false}};
+    const char *fsd;
+  } rows[] = {{"fuseblk", true, "FUSEBLK"},
+              {"fuse.ntfs-3g", true, "NTFS-3G"},
+              {"fuseblk.exfat", true, "EXFAT"},
+              {"ntfs3", false, "NTFS3"}};
   for (const ROW &r : rows) {
     SCOPED_TRACE(r.type);
     MakeMountPoint("/mnt/win");
@@ -434,6 +451,7 @@ TEST_F(OddHost, FuseDrivesAreAskedThroughAHelper) {
     Start();
     FSALLOCATE fa{};
     EXPECT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &fa, sizeof fa), (APIRET)NO_ERROR);
+    EXPECT_EQ(FsdName(4), r.fsd);
     HFILE hf = 0;
     ULONG action = 0;
     APIRET rc =
