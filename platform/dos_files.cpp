@@ -189,6 +189,23 @@ bool OsReleaseValue(const std::string &text, const char *key, std::string &value
   return false;
 }
 
+// A version or release longer than max, cut after a whole part: before
+// the last separator that leaves at most max characters ("6.8.0-49-generic"
+// in 15 is "6.8.0-49"), so that what remains names a real one. Without
+// such a separator, the first max characters.
+std::string FitAtSeparator(const std::string &s, size_t max) {
+  if (s.size() <= max)
+    return s;
+  for (size_t k = max; k > 0; --k)
+    if (strchr("-._+~/", s[k]) != nullptr)
+      return s.substr(0, k);
+  return s.substr(0, max);
+}
+
+bool StartsWithDigit(const std::string &s) {
+  return !s.empty() && s[0] >= '0' && s[0] <= '9';
+}
+
 } // namespace
 
 bool BuildKernelFile(const LinuxRoots &roots, std::string &out) {
@@ -197,19 +214,29 @@ bool BuildKernelFile(const LinuxRoots &roots, std::string &out) {
     return false;
   out = "Internal revision";
   out += ' ';
-  out += release;
+  // the kernel file's revision holds at most 15 characters
+  out += FitAtSeparator(release, 15);
   out += '\0';
   return true;
 }
 
 bool BuildSysLevelFile(const LinuxRoots &roots, std::string &out) {
-  std::string version;
-  if (!ReadFirstLine(roots.etc + "/debian_version", version) || version.empty()) {
-    std::string text;
-    if (!ReadSmallFile(roots.etc + "/os-release", text, 65536) ||
-        !OsReleaseValue(text, "VERSION_ID", version) || version.empty())
-      return false;
-  }
+  // A Debian point release ("12.11") names the version best. Derivatives
+  // (Ubuntu) and Debian's testing and unstable keep a code name there
+  // ("trixie/sid"): their os-release version comes first, the code name
+  // only when there is none. os-release is read from /usr/lib where /etc
+  // has none.
+  std::string debian, version, text;
+  if (!ReadFirstLine(roots.etc + "/debian_version", debian))
+    debian.clear();
+  bool osRelease = ReadSmallFile(roots.etc + "/os-release", text, 65536) ||
+                   ReadSmallFile(roots.usrLib + "/os-release", text, 65536);
+  if (StartsWithDigit(debian) || !osRelease || !OsReleaseValue(text, "VERSION_ID", version) ||
+      version.empty())
+    version = debian;
+  if (version.empty())
+    return false;
+  version = FitAtSeparator(version, 7);
   // 0-1 FF FF, 2-9 the tag, 10-43 reserved zeros, 44-50 the version
   // zero-padded to seven characters, 51-63 zeros.
   out.assign(64, '\0');

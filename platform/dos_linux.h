@@ -22,6 +22,7 @@ struct LinuxRoots {
   std::string udevData = "/run/udev/data";
   std::string devDisk = "/dev/disk";
   std::string etc = "/etc";
+  std::string usrLib = "/usr/lib"; // os-release where etc has none
   std::string shm = "/dev/shm";
   // Prefixed to every mount point when the host reaches into a drive
   // (statvfs, files); empty for the machine's own root.

@@ -44,6 +44,7 @@ protected:
     roots_.udevData = dir_ / "udev";
     roots_.devDisk = dir_ / "disk";
     roots_.etc = dir_ / "etc";
+    roots_.usrLib = dir_ / "usrlib";
     roots_.shm = dir_ / "shm";
     roots_.fsRoot = dir_ / "root";
     fs::create_directories(dir_ / "shm");

@@ -31,6 +31,7 @@ inline dos::LinuxRoots MakeFixtureRoots(const char *tag, bool fWithFsRoot) {
                              {&r.udevData, "udev"},
                              {&r.devDisk, "disk"},
                              {&r.etc, "etc"},
+                             {&r.usrLib, "usrlib"},
                              {&r.shm, "shm"}}) {
     *field = base + "/" + name;
     mkdir(field->c_str(), 0700);

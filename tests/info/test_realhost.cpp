@@ -70,7 +70,14 @@ TEST_F(RealHostTest, ThisMachine) {
   EXPECT_GE(Sys.RunningTime, (long double)before);
   EXPECT_LE(Sys.RunningTime, (long double)after);
   std::string release = FirstLine("/proc/sys/kernel/osrelease");
-  EXPECT_EQ(std::string(Sys.KernelRev), release.substr(0, 15));
+  // the release, or as much of it as fits 15 characters up to a separator
+  std::string rev = Sys.KernelRev;
+  ASSERT_FALSE(rev.empty());
+  EXPECT_EQ(release.compare(0, rev.size(), rev), 0) << rev << " / " << release;
+  EXPECT_LE(rev.size(), 15u);
+  if (rev.size() < release.size()) {
+    EXPECT_NE(std::strchr("-._+~", release[rev.size()]), nullptr) << rev << " / " << release;
+  }
   unsigned major = 0, minor = 0;
   ASSERT_EQ(std::sscanf(release.c_str(), "%u.%u", &major, &minor), 2) << release;
   EXPECT_EQ(Sys.OSVer1, major);
@@ -120,6 +127,7 @@ protected:
     dos::LinuxRoots roots;
     roots.proc = (dir_ / "proc").string();
     roots.etc = (dir_ / "etc").string();
+    roots.usrLib = (dir_ / "usrlib").string();
     dos::LinuxHostWithRoots(roots);
   }
   fs::path dir_;
@@ -141,8 +149,8 @@ TEST_F(PreparedRootsTest, VersionAndProbes) {
   };
   const Case cases[] = {
       {"6.1.0-13-amd64", 6, 0, 1, 0, "6.1.0-13-amd64"},
-      {"6.18.44-fc-v3296-long", 6, 0, 18, 44, "6.18.44-fc-v329"}, // cut at 15
-      {"5.4", 5, 0, 4, 0, "5.4"},                                 // the file ends inside the value
+      {"6.18.44-fc-v3296-long", 6, 0, 18, 44, "6.18.44-fc"}, // cut after a part
+      {"5.4", 5, 0, 4, 0, "5.4"},                            // the file ends inside the value
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.release);

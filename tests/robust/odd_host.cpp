@@ -30,9 +30,10 @@ void OddHost::SetUp() {
   roots.udevData = Path("udev");
   roots.devDisk = Path("disk");
   roots.etc = Path("etc");
+  roots.usrLib = Path("usrlib");
   roots.shm = Path("shm");
   roots.fsRoot = Path("fs");
-  for (const char *d : {"proc", "sys", "udev", "disk", "etc", "shm", "fs"})
+  for (const char *d : {"proc", "sys", "udev", "disk", "etc", "usrlib", "shm", "fs"})
     MakeDir(d);
   before_ = dos::SetHost(nullptr); // the Linux host answers
   std::memset(Drv, 0, sizeof Drv);

@@ -213,6 +213,11 @@ std::string Noise(size_t n) {
 INSTANTIATE_TEST_SUITE_P(
     Kernels, OddKernelFile,
     ::testing::Values(KernelRow{"release", "6.1.0-13-amd64\n", "", "", "6.1.0-13-amd64"},
+                      // longer than 15: cut after a whole part, never inside one
+                      KernelRow{"ubuntu", "6.8.0-49-generic\n", "", "", "6.8.0-49"},
+                      KernelRow{"fedora", "6.11.4-301.fc41.x86_64\n", "", "", "6.11.4-301.fc41"},
+                      KernelRow{"sixteen", "6.18.44-fc-v3296\n", "", "", "6.18.44-fc"},
+                      KernelRow{"exactly fifteen", "5.15.0-1034-aws\n", "", "", "5.15.0-1034-aws"},
                       KernelRow{"4000 characters", std::string(4000, 'r') + "\n", "", "",
                                 std::string(15, 'r')},
                       KernelRow{"not utf-8", "6.1\xff\xfe-\xe9\n", "", "", "6.1\xff\xfe-\xe9"},
@@ -233,6 +238,7 @@ struct LevelRow {
   std::string debianVersion; // none when "-"
   std::string osRelease;     // none when "-"
   std::string want;          // CSDLevel
+  std::string usrLibOsRelease = "-";
 };
 
 void PrintTo(const LevelRow &r, std::ostream *os) {
@@ -247,6 +253,8 @@ TEST_P(OddSysLevel, GivesAtMostSevenCharacters) {
     Write("etc/debian_version", row.debianVersion);
   if (row.osRelease != "-")
     Write("etc/os-release", row.osRelease);
+  if (row.usrLibOsRelease != "-")
+    Write("usrlib/os-release", row.usrLibOsRelease);
   Write("mountinfo", MountLine(21, "8:1", "/", "/", "ext4", "/dev/tolv-root"));
   Start();
 
@@ -259,19 +267,25 @@ TEST_P(OddSysLevel, GivesAtMostSevenCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Versions, OddSysLevel,
-    ::testing::Values(LevelRow{"debian", "12.4\n", "-", "12.4"},
-                      LevelRow{"testing", "bookworm/sid\n", "-", "bookwor"},
-                      LevelRow{"os-release only", "-", "NAME=\"Ubuntu\"\nVERSION_ID=\"22.04\"\n",
-                               "22.04"},
-                      LevelRow{"not utf-8",
-                               "\xff\xfe"
-                               "12\n",
-                               "-",
-                               "\xff\xfe"
-                               "12"},
-                      LevelRow{"4000 characters", std::string(4000, 'v'), "-", std::string(7, 'v')},
-                      LevelRow{"neither", "-", "-", "not determined\n"},
-                      LevelRow{"empty both", "", "VERSION_ID=\n", "not determined\n"}),
+    ::testing::Values(
+        LevelRow{"debian", "12.4\n", "-", "12.4"},
+        LevelRow{"testing", "bookworm/sid\n", "-", "bookwor"},
+        LevelRow{"unstable", "trixie/sid\n", "PRETTY_NAME=\"Debian GNU/Linux\"\n", "trixie"},
+        LevelRow{"ubuntu", "trixie/sid\n", "NAME=\"Ubuntu\"\nVERSION_ID=\"24.04\"\n", "24.04"},
+        LevelRow{"point release first", "12.4\n", "VERSION_ID=\"12\"\n", "12.4"},
+        LevelRow{"cut after a part", "-", "VERSION_ID=\"2024.04.1\"\n", "2024.04"},
+        LevelRow{"os-release in /usr/lib", "-", "-", "40", "VERSION_ID=40\n"},
+        LevelRow{"/etc before /usr/lib", "-", "VERSION_ID=41\n", "41", "VERSION_ID=40\n"},
+        LevelRow{"os-release only", "-", "NAME=\"Ubuntu\"\nVERSION_ID=\"22.04\"\n", "22.04"},
+        LevelRow{"not utf-8",
+                 "\xff\xfe"
+                 "12\n",
+                 "-",
+                 "\xff\xfe"
+                 "12"},
+        LevelRow{"4000 characters", std::string(4000, 'v'), "-", std::string(7, 'v')},
+        LevelRow{"neither", "-", "-", "not determined\n"},
+        LevelRow{"empty both", "", "VERSION_ID=\n", "not determined\n"}),
     [](const ::testing::TestParamInfo<LevelRow> &info) { return Safe(info.param.what); });
 
 } // namespace
