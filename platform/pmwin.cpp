@@ -16,6 +16,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -705,8 +706,12 @@ HAB WinInitialize(ULONG flOptions) {
   // accessibility bridge would look for its bus through the session bus
   // (starting a bus launcher when there is none). An address of no known
   // transport keeps it from opening any connection.
-  if (!getenv("AT_SPI_BUS_ADDRESS"))
+  // The same for GTK's bridge, loaded with a GTK platform theme: it would
+  // only warn that it cannot reach that address.
+  if (!getenv("AT_SPI_BUS_ADDRESS")) {
     setenv("AT_SPI_BUS_ADDRESS", "none:", 1);
+    setenv("NO_AT_BRIDGE", "1", 0);
+  }
   // Reading the font configuration (scores of files on a desktop system)
   // takes about as long as connecting to the display, and the toolkit needs
   // it as soon as the first dialog is measured. The configuration is read on
@@ -735,6 +740,11 @@ HAB WinInitialize(ULONG flOptions) {
   qInstallMessageHandler(g_pfnQtMessages);
   if (fontSetup.joinable())
     fontSetup.join();
+  // The toolkit has set the user's locale for everything. The program's
+  // numbers are formatted by the C library as in any country ("%7.2Lf" of
+  // 1.5 is "   1.50", beside texts such as "6.018"), so its numeric part
+  // stays the C locale's.
+  setlocale(LC_NUMERIC, "C");
   QApplication::setQuitOnLastWindowClosed(false);
   g_clock.start();
   return (HAB)1;

@@ -14,7 +14,7 @@ test_pkgs=(
   clang libclang-rt-14-dev
   openssh-server openssh-client sshfs fuse3 e2fsprogs util-linux
   xvfb x11-utils xauth xdotool libx11-dev openbox
-  strace
+  strace locales
   desktop-file-utils appstream lintian dpkg-dev man-db
 )
 

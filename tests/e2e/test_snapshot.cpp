@@ -14,6 +14,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "realhost.h"
 
@@ -69,8 +70,13 @@ struct Snapshot {
   std::string output;
   int rc = -1;
 
-  void Take() {
-    rc = realhost::RunCommand({TOLV_SNAPSHOT, dir.path()}, &output, 60000);
+  // env: NAME=VALUE settings for the tool
+  void Take(const std::vector<std::string> &env = {}) {
+    std::vector<std::string> argv = {"env"};
+    argv.insert(argv.end(), env.begin(), env.end());
+    argv.push_back(TOLV_SNAPSHOT);
+    argv.push_back(dir.path());
+    rc = realhost::RunCommand(argv, &output, 60000);
     for (int n = 1; n <= 4; n++)
       page[n] = ReadPage(dir.path() + "/page" + std::to_string(n) + ".json");
     // TOLV_E2E_KEEP=DIR keeps a copy of the captures to look at
@@ -140,6 +146,23 @@ TEST(Snapshot, SystemAndMemoryMatchTheHost) {
   // every page got its four tabs' worth of controls
   for (int n = 1; n <= 4; n++)
     EXPECT_GT(snap.page[n].size(), 20u) << "page " << n;
+}
+
+// A user's locale with a decimal comma leaves the pages' figures as the
+// program formats them: "%7.2Lf" and "%4.1f ms" with a point.
+TEST(Snapshot, DecimalPointInAnyLocale) {
+  realhost::TempDir locales("tolv-locale");
+  std::string out;
+  if (realhost::RunCommand(
+          {"localedef", "-i", "de_DE", "-f", "UTF-8", locales.path() + "/de_DE.UTF-8"}, &out,
+          60000) != 0)
+    GTEST_SKIP() << "cannot make a de_DE locale: " << out;
+  Snapshot snap;
+  snap.Take({"LOCPATH=" + locales.path(), "LC_ALL=de_DE.UTF-8"});
+  ASSERT_EQ(snap.rc, 0) << snap.output;
+  std::string minutes = Cell(snap.page[1], 1012), tick = Cell(snap.page[2], 2013);
+  EXPECT_TRUE(std::regex_match(minutes, std::regex(" *[0-9]+\\.[0-9][0-9]"))) << minutes;
+  EXPECT_TRUE(std::regex_match(tick, std::regex(" *[0-9]+\\.[0-9] ms"))) << tick;
 }
 
 TEST(Snapshot, LoopExt4OnLocalPage) {
