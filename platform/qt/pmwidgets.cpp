@@ -62,6 +62,32 @@ static void PmFrameRect(QPainter &p, const QRect &r, const QColor &c) {
   p.fillRect(QRectF(rf.right() - t, rf.top() + t, t, rf.height() - 2 * t), c);
 }
 
+// A line of the palette's role, visible on the window's colour. Dark themes
+// often give Dark and Mid nearly the window's own shade; the line is then
+// drawn between the window's colour and its text's.
+static QColor PmLineColor(const QPalette &pal, QPalette::ColorRole role) {
+  QColor c = pal.color(role), bg = pal.color(QPalette::Window);
+  if (std::abs(c.lightnessF() - bg.lightnessF()) >= 0.18)
+    return c;
+  QColor t = pal.color(QPalette::WindowText);
+  const float k = 0.45f;
+  return QColor::fromRgbF(bg.redF() + (t.redF() - bg.redF()) * k,
+                          bg.greenF() + (t.greenF() - bg.greenF()) * k,
+                          bg.blueF() + (t.blueF() - bg.blueF()) * k);
+}
+
+// A focus mark drawn whether or not the keyboard has moved the focus yet:
+// styles that wait for that (Fusion) would show no focus at all after the
+// program put it somewhere.
+static void PmFocusMark(QPainter &p, QWidget *w, const QRect &r) {
+  QStyleOptionFocusRect o;
+  o.initFrom(w);
+  o.rect = r;
+  o.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
+  o.backgroundColor = w->palette().color(QPalette::Window);
+  w->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, w);
+}
+
 // ---- windows of registered classes ----------------------------------------
 PmWindowWidget::PmWindowWidget(QWidget *parent) : QWidget(parent) {}
 
@@ -105,7 +131,9 @@ void PmDialogWidget::keyPressEvent(QKeyEvent *e) {
   }
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
     // a focused push button takes Enter; otherwise the default button
-    QWidget *f = focusWidget();
+    // (the dialog's own focusWidget() is the last one that had the focus,
+    // even while the tabs have it)
+    QWidget *f = QApplication::focusWidget();
     if (PmButtonWidget *b = dynamic_cast<PmButtonWidget *>(f)) {
       if (isAncestorOf(b) && b->isEnabled()) {
         b->click();
@@ -198,7 +226,7 @@ void PmStaticWidget::paintEvent(QPaintEvent *) {
     break;
   case SS_GROUPBOX: {
     QFontMetrics fm(font());
-    PmFrameRect(p, r.adjusted(0, fm.height() / 2, 0, 0), pal.color(QPalette::Mid));
+    PmFrameRect(p, r.adjusted(0, fm.height() / 2, 0, 0), PmLineColor(pal, QPalette::Mid));
     QString t = PmText(pw->text);
     if (!t.isEmpty()) {
       QRect rt(6, 0, fm.horizontalAdvance(t) + 4, fm.height());
@@ -233,6 +261,17 @@ void PmStaticWidget::resizeEvent(QResizeEvent *e) {
 // ---- push buttons -----------------------------------------------------------
 PmButtonWidget::PmButtonWidget(QWidget *parent) : QPushButton(parent) {}
 
+void PmButtonWidget::paintEvent(QPaintEvent *e) {
+  QPushButton::paintEvent(e);
+  // Styles draw the default button and the focused one alike; the focused
+  // one gets a mark around its text as well.
+  if (!hasFocus())
+    return;
+  QPainter p(this);
+  int m = std::max(2, std::min(height(), width()) / 6);
+  PmFocusMark(p, this, rect().adjusted(m + 1, m, -m - 1, -m));
+}
+
 void PmButtonWidget::resizeEvent(QResizeEvent *e) {
   QPushButton::resizeEvent(e);
   PmWidgetResized(this);
@@ -250,7 +289,19 @@ void PmEntryWidget::paintEvent(QPaintEvent *e) {
     return;
   // the margin's frame, outside the text area
   QPainter p(this);
-  PmFrameRect(p, rect(), palette().color(hasFocus() ? QPalette::Highlight : QPalette::Mid));
+  PmFrameRect(p, rect(),
+              hasFocus() ? palette().color(QPalette::Highlight)
+                         : PmLineColor(palette(), QPalette::Mid));
+}
+
+void PmEntryWidget::keyPressEvent(QKeyEvent *e) {
+  // Alt with a key is a mnemonic (a notebook tab's), never text to type
+  Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+  if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier)) {
+    e->ignore();
+    return;
+  }
+  QLineEdit::keyPressEvent(e);
 }
 
 void PmEntryWidget::resizeEvent(QResizeEvent *e) {
@@ -350,7 +401,7 @@ void PmNotebookWidget::paintEvent(QPaintEvent *) {
   p.setRenderHint(QPainter::Antialiasing, true);
   const QPalette &pal = palette();
   QColor cWindow = pal.color(QPalette::Window), cPaper = pal.color(QPalette::Button);
-  QColor cEdge = pal.color(QPalette::Dark), cText = pal.color(QPalette::WindowText);
+  QColor cEdge = PmLineColor(pal, QPalette::Dark), cText = pal.color(QPalette::WindowText);
   p.fillRect(rect(), cWindow);
 
   // the back pages, bottom right
@@ -391,12 +442,8 @@ void PmNotebookWidget::paintEvent(QPaintEvent *) {
                                                    : Qt::AlignLeft;
     p.drawText(rt, alTab | Qt::AlignVCenter | Qt::TextShowMnemonic,
                PmMnemonicToQt(PmText(pw->pages[i].tab)));
-    if ((int)i == iTop && hasFocus()) {
-      QStyleOptionFocusRect o;
-      o.initFrom(this);
-      o.rect = g.rcTabs[i].adjusted(2, 2, -2, -2);
-      style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
-    }
+    if ((int)i == iTop && hasFocus())
+      PmFocusMark(p, this, g.rcTabs[i].adjusted(2, 2, -2, -2));
   }
 
   // the spiral binding: rings through holes near the page's left edge
@@ -412,7 +459,7 @@ void PmNotebookWidget::paintEvent(QPaintEvent *) {
 
   // the status line, centred
   if (iTop >= 0 && (pw->pages[iTop].usStyle & BKA_STATUSTEXTON)) {
-    p.setPen(pal.color(QPalette::Mid));
+    p.setPen(PmLineColor(pal, QPalette::Mid));
     p.drawLine(g.rcStatus.left(), g.rcStatus.top(), g.rcStatus.right(), g.rcStatus.top());
     p.setPen(cText);
     int al = Qt::AlignHCenter;

@@ -58,6 +58,7 @@ public:
   explicit PmButtonWidget(QWidget *parent);
 
 protected:
+  void paintEvent(QPaintEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
 };
 
@@ -68,6 +69,7 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *e) override;
+  void keyPressEvent(QKeyEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
 };
 

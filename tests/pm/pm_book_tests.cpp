@@ -130,20 +130,61 @@ TEST_F(PmBookTest, PagesTurnByMessageClickAndMnemonic) {
   QTest::mouseClick(nb, Qt::LeftButton, Qt::NoModifier, g.rcTabs[1].center());
   ExpectOnlyShown(1);
 
-  // Alt and the letter from inside a page
-  QWidget *cancel = WidgetOf(WinWindowFromID(dlgs[1], DID_CANCEL));
-  cancel->setFocus();
-  QTest::keyClick(cancel, Qt::Key_L, Qt::AltModifier);
-  ExpectOnlyShown(2);
+  // Alt and the letter from inside a page, whatever control has the focus;
+  // an entry field that takes typing takes no Alt letter (Alt+S is the
+  // test page's "~Start & Stop" button)
+  struct ROW {
+    ULONG idFocus;
+    Qt::Key key;
+    int iPage;
+  } rows[] = {{DID_CANCEL, Qt::Key_L, 2},
+              {TID_VALUE, Qt::Key_M, 1},
+              {TID_EDIT, Qt::Key_L, 2},
+              {TID_EDIT, Qt::Key_M, 1}};
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.idFocus);
+    SCOPED_TRACE(r.iPage);
+    HWND hwndFocus = WinWindowFromID(dlgs[TopIndex()], r.idFocus);
+    QWidget *w = WidgetOf(hwndFocus);
+    w->setFocus();
+    char before[32] = "";
+    WinQueryWindowText(hwndFocus, sizeof before, before);
+    QTest::keyClick(w, r.key, Qt::AltModifier);
+    ExpectOnlyShown(r.iPage);
+    char after[32] = "";
+    WinQueryWindowText(hwndFocus, sizeof after, after);
+    EXPECT_STREQ(after, before);
+  }
   // the letter alone while the tabs have the focus
   nb->setFocus();
   QTest::keyClick(nb, Qt::Key_S);
   ExpectOnlyShown(0);
   // but not while a page's control has it
-  cancel = WidgetOf(WinWindowFromID(dlgs[0], DID_CANCEL));
+  QWidget *cancel = WidgetOf(WinWindowFromID(dlgs[0], DID_CANCEL));
   cancel->setFocus();
   QTest::keyClick(cancel, Qt::Key_M);
   ExpectOnlyShown(0);
+}
+
+// Enter on the tabs is the top page's: its default button, not the button
+// that had the focus before the tabs took it.
+TEST_F(PmBookTest, EnterOnTheTabsPressesThePagesDefaultButton) {
+  Build();
+  QWidget *help = WidgetOf(WinWindowFromID(dlgs[0], TID_HELP));
+  help->setFocus();
+  QWidget *nb = WidgetOf(hwndNB);
+  nb->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), nb);
+  g_events.clear();
+  QTest::keyClick(nb, Qt::Key_Return);
+  // the commands the key gave, posted or sent
+  WinPostMsg(NULLHANDLE, WM_USER + 99, MPVOID, MPVOID);
+  QMSG q;
+  while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0) && q.msg != WM_USER + 99)
+    WinDispatchMsg(hab, &q);
+  std::vector<EVT> cmds = EventsOf(dlgs[0], WM_COMMAND);
+  ASSERT_EQ(cmds.size(), 1u);
+  EXPECT_EQ(SHORT1FROMMP(cmds[0].mp1), DID_CANCEL);
 }
 
 TEST_F(PmBookTest, AutoPageSizeFollowsTheNotebookAndControlsKeepLowerLeft) {
@@ -384,4 +425,66 @@ TEST_F(PmBookTest, DarkPaletteGivesLightTextOnDarkGround) {
   EXPECT_TRUE(mostly(status, dark.color(QPalette::Window)));
   EXPECT_GT(light(status), 10);
   EXPECT_GT(light(book.copy(g.rcTabs[1])), 10);
+}
+
+// The focus shows where the program put it, before any key has moved it:
+// on the default button, which styles draw alike with and without the
+// focus, and on the tabs.
+TEST_F(PmBookTest, FocusIsMarkedOnTheDefaultButtonAndOnTheTabs) {
+  Build();
+  QWidget *cancel = WidgetOf(WinWindowFromID(dlgs[0], DID_CANCEL));
+  QWidget *help = WidgetOf(WinWindowFromID(dlgs[0], TID_HELP));
+  QWidget *nb = WidgetOf(hwndNB);
+  PMWND *pw = PmFind(hwndNB);
+  QRect rcTab = PmNotebookGeometry(pw, nb->size(), nb->font()).rcTabs[0];
+
+  cancel->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(cancel->hasFocus());
+  QImage cancelFocused = cancel->grab().toImage();
+  QImage tabUnfocused = nb->grab(rcTab).toImage();
+  help->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(help->hasFocus());
+  EXPECT_TRUE(cancel->grab().toImage() != cancelFocused)
+      << "the focused default button looks the same";
+  nb->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(nb->hasFocus());
+  EXPECT_TRUE(nb->grab(rcTab).toImage() != tabUnfocused) << "the focused tab looks the same";
+}
+
+// A dark palette whose Dark and Mid are nearly the window's own colour
+// (as Adwaita-dark gives them) still shows the page's edge, the tabs'
+// outlines and the entry fields' frames.
+TEST_F(PmBookTest, LinesStayVisibleInADarkPalette) {
+  Build();
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(0x32, 0x32, 0x32));
+  dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+  dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+  dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+  dark.setColor(QPalette::Base, QColor(0x24, 0x24, 0x24));
+  dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+  dark.setColor(QPalette::Dark, QColor(0x21, 0x21, 0x21));
+  dark.setColor(QPalette::Mid, QColor(0x2a, 0x2a, 0x2a));
+  dark.setColor(QPalette::Shadow, QColor(0x10, 0x10, 0x10));
+  QWidget *frame = WidgetOf(hwndFrame);
+  frame->setPalette(dark);
+  Settle();
+  QWidget *nb = WidgetOf(hwndNB);
+  ASSERT_EQ(nb->palette().color(QPalette::Dark), dark.color(QPalette::Dark));
+  const qreal bg = dark.color(QPalette::Window).lightnessF();
+  auto visible = [bg](const QImage &img, QPoint p) {
+    return std::abs(QColor(img.pixel(p)).lightnessF() - bg) >= 0.15;
+  };
+
+  QImage book = nb->grab().toImage();
+  PMNBGEOM g = PmNotebookGeometry(PmFind(hwndNB), nb->size(), nb->font());
+  EXPECT_TRUE(visible(book, QPoint(g.rcPage.left(), g.rcPage.center().y()))) << "page edge";
+  EXPECT_TRUE(visible(book, QPoint(g.rcPage.center().x(), g.rcPage.bottom()))) << "page edge";
+  const QRect &tab = g.rcTabs[1];
+  EXPECT_TRUE(visible(book, QPoint(tab.center().x(), tab.top()))) << "tab outline";
+
+  QWidget *value = WidgetOf(WinWindowFromID(dlgs[0], TID_VALUE));
+  QImage field = value->grab().toImage();
+  EXPECT_TRUE(visible(field, QPoint(0, field.height() / 2))) << "field frame";
+  EXPECT_TRUE(visible(field, QPoint(field.width() / 2, 0))) << "field frame";
 }
