@@ -45,8 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const DRIVE &d = Drv[2 + i];
     const dos::DriveMount &m = drives[i];
     std::string fsd = m.mount.fsType;
-    if (fsd.size() > 5 && fsd.compare(0, 5, "fuse.") == 0) // a FUSE type by its subtype
-      fsd.erase(0, 5);
+    // a FUSE type by its subtype: "fuse.sshfs", "fuseblk.exfat"
+    for (const char *prefix : {"fuse.", "fuseblk."})
+      if (fsd.size() > strlen(prefix) && fsd.compare(0, strlen(prefix), prefix) == 0) {
+        fsd.erase(0, strlen(prefix));
+        break;
+      }
     for (char &c : fsd)
       c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     std::string remote = m.network ? dos::MaskSourcePassword(m.mount.source) : std::string();
