@@ -14,7 +14,7 @@ test_pkgs=(
   clang libclang-rt-14-dev
   openssh-server openssh-client sshfs fuse3 e2fsprogs util-linux
   xvfb x11-utils xauth xdotool libx11-dev openbox
-  strace locales
+  strace locales python3
   desktop-file-utils appstream lintian dpkg-dev man-db
 )
 
@@ -36,6 +36,6 @@ SUDO=
 if [ "$(id -u)" -ne 0 ]; then
   SUDO=sudo
 fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+# sudo would drop it from the environment
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

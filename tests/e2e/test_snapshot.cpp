@@ -130,7 +130,9 @@ TEST(Snapshot, SystemAndMemoryMatchTheHost) {
   double uptime = 0;
   std::ifstream("/proc/uptime") >> uptime;
   std::string minutes = Cell(snap.page[1], 1012);
-  ASSERT_EQ(minutes.size(), 7u) << minutes; // "%7.2Lf"
+  // "%7.2Lf": at least seven characters, eight from 10000 minutes up
+  ASSERT_TRUE(std::regex_match(minutes, std::regex(" *[0-9]+\\.[0-9][0-9]"))) << minutes;
+  ASSERT_GE(minutes.size(), 7u) << minutes;
   EXPECT_NEAR(std::stod(minutes), uptime / 60.0, 1.0);
 
   std::ifstream meminfo("/proc/meminfo");

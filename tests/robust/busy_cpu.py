@@ -41,6 +41,8 @@ def run(snapshot, env, preexec, out):
                            text=True, timeout=TIMEOUT)
     except subprocess.TimeoutExpired:
         return None, f"did not end within {TIMEOUT} s"
+    except OSError as e:
+        return None, f"cannot be started: {e}"
     secs = time.monotonic() - t
     if r.returncode != 0:
         return None, f"exit status {r.returncode}:\n{r.stdout[-2000:]}"
@@ -84,6 +86,11 @@ def main():
             os.chmod(work, 0o755)
             for d in [runtime] + outs:
                 os.chown(d, nobody.pw_uid, nobody.pw_gid)
+            # the build tree may lie where nobody cannot go (/root is 0700)
+            copy = os.path.join(work, os.path.basename(snapshot))
+            shutil.copy2(snapshot, copy)
+            os.chmod(copy, 0o755)
+            snapshot = copy
 
             def preexec():
                 os.setgroups([])
