@@ -540,8 +540,11 @@ void PmApplyGeometry(PMWND *pw) {
     // number grows to the left), up to the next control of its row and the
     // part of that control its own text leaves empty. What does not fit
     // even so is set tighter, up to a pixel less between each two
-    // characters (a figure of ten digits in a column made for nine); what
-    // still does not fit is shown shortened in the middle.
+    // characters (a figure of ten digits in a column made for nine). What
+    // still does not fit may also move past the edge it is aligned to, by
+    // up to a quarter of its width (the last figure of a row, under a font
+    // hinted to whole pixels), and what does not fit then is shown
+    // shortened in the middle.
     const QWidget *parent = pw->w->parentWidget();
     const QFont base = parent ? parent->font() : pw->w->font();
     QFont used = base;
@@ -549,31 +552,41 @@ void PmApplyGeometry(PMWND *pw) {
     if (dw > 0) {
       int roomLeft, roomRight;
       FreeRoomBeside(pw, base, &roomLeft, &roomRight);
-      int room = (pw->flStyle & DT_CENTER)  ? roomLeft + roomRight
-                 : (pw->flStyle & DT_RIGHT) ? roomLeft
-                                            : roomRight;
-      for (double spacing : {-0.5, -1.0}) {
-        if (dw <= room)
+      const bool fCentre = (pw->flStyle & DT_CENTER) != 0;
+      const bool fRight = !fCentre && (pw->flStyle & DT_RIGHT);
+      const int room = fCentre ? roomLeft + roomRight : fRight ? roomLeft : roomRight;
+      const int roomAligned = fCentre ? 0 : std::min(r.width() / 4, fRight ? roomRight : roomLeft);
+      struct TRY {
+        double spacing;
+        bool fAligned; // past the aligned edge too
+      };
+      static const TRY tries[] = {{0, false}, {-0.5, false}, {-1.0, false},
+                                  {0, true},  {-0.5, true},  {-1.0, true}};
+      bool fAligned = !fCentre; // what fits nowhere takes all the room
+      for (const TRY &t : tries) {
+        if (t.fAligned && roomAligned == 0)
           break;
-        QFont tight = base;
-        tight.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-        int dwTight = TextExtent(pw, tight) - r.width();
-        if (dwTight <= room) {
-          used = tight;
-          dw = dwTight;
+        QFont f = base;
+        if (t.spacing != 0)
+          f.setLetterSpacing(QFont::AbsoluteSpacing, t.spacing);
+        int d = t.spacing == 0 ? dw : TextExtent(pw, f) - r.width();
+        if (d <= room + (t.fAligned ? roomAligned : 0)) {
+          used = f;
+          dw = d;
+          fAligned = t.fAligned;
+          break;
         }
       }
       int left = 0, right = 0;
-      if (dw > 0) {
-        if (pw->flStyle & DT_CENTER) {
-          left = std::min(dw / 2, roomLeft);
-          right = std::min(dw - left, roomRight);
-          left = std::min(dw - right, roomLeft);
-        } else if (pw->flStyle & DT_RIGHT) {
-          left = std::min(dw, roomLeft);
-        } else {
-          right = std::min(dw, roomRight);
-        }
+      if (fCentre) {
+        left = std::min(dw / 2, roomLeft);
+        right = std::min(dw - left, roomRight);
+        left = std::min(dw - right, roomLeft);
+      } else {
+        int away = std::min(dw, room);
+        int past = fAligned ? std::min(dw - away, roomAligned) : 0;
+        left = fRight ? away : past;
+        right = fRight ? past : away;
       }
       r.adjust(-left, 0, right, 0);
       pw->fElide = left + right < dw;

@@ -273,7 +273,8 @@ TEST_F(PmDialogTest, TextWiderThanItsStaticTakesTheFreeRoomBesideIt) {
               {TID_LEFTTEXT, px(262) - px(212) - 2 + half(TID_RIGHTOFTEXT), false},
               {TID_LEFTOFNUMBER, 0, false}};
   // what the room does not hold is set up to a pixel tighter between each
-  // two characters, then shortened
+  // two characters, then may move past its aligned edge by up to a quarter
+  // of its width (these three have that much room there), then shortened
   auto needWith = [&](const char *text, double spacing, int cxControl) {
     QFont f = font;
     f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
@@ -294,24 +295,30 @@ TEST_F(PmDialogTest, TextWiderThanItsStaticTakesTheFreeRoomBesideIt) {
     for (const char *text : texts) {
       SCOPED_TRACE(std::to_string(c.id) + " " + text);
       ASSERT_TRUE(WinSetDlgItemText(f.hwndDlg, c.id, text));
+      const int cap = at.width() / 4;
       int need = needWith(text, 0, at.width());
       double spacing = 0;
-      for (double tighter : {-0.5, -1.0})
-        if (need > c.room && needWith(text, tighter, at.width()) <= c.room) {
-          need = needWith(text, tighter, at.width());
-          spacing = tighter;
-        }
-      int grow = std::clamp(need, 0, c.room);
+      bool fPast = true, fFits = false;
+      for (bool past : {false, true})
+        for (double s : {0.0, -0.5, -1.0})
+          if (!fFits && needWith(text, s, at.width()) <= c.room + (past ? cap : 0)) {
+            need = needWith(text, s, at.width());
+            spacing = s;
+            fPast = past;
+            fFits = true;
+          }
+      int away = std::clamp(need, 0, c.room);
+      int past = fPast ? std::clamp(need - away, 0, cap) : 0;
       EXPECT_DOUBLE_EQ(w->font().letterSpacing(), spacing);
-      EXPECT_EQ(w->width(), at.width() + grow);
+      EXPECT_EQ(w->width(), at.width() + away + past);
       if (c.keepsRight)
-        EXPECT_EQ(w->geometry().right(), at.right());
+        EXPECT_EQ(w->geometry().right(), at.right() + past);
       else
-        EXPECT_EQ(w->geometry().left(), at.left());
+        EXPECT_EQ(w->geometry().left(), at.left() - past);
       EXPECT_EQ(w->geometry().top(), at.top());
       EXPECT_EQ(w->height(), at.height());
       // what still does not fit is told in full by its tool tip
-      bool cut = need > c.room;
+      bool cut = need > away + past;
       EXPECT_EQ(PmFind(hwnd)->fElide, (BOOL)cut);
       EXPECT_EQ(w->toolTip(), cut ? QString::fromLatin1(text) : QString());
       // the window's own rectangle stays the template's
