@@ -358,8 +358,8 @@ TEST_F(OddHost, LocalDiskBeneathANetworkMountKeepsItsLabel) {
   EXPECT_EQ(fi.ulVSN, 0x1B4E28BAu);
 }
 
-// Children of this process that have ended and were never waited for.
-static int Zombies() {
+// Children of this process, running or ended and never waited for.
+static int Children() {
   int n = 0;
   for (const auto &e : std::filesystem::directory_iterator("/proc")) {
     std::ifstream in(e.path() / "stat");
@@ -373,14 +373,15 @@ static int Zombies() {
     char state = 0;
     long ppid = 0;
     rest >> state >> ppid;
-    if (state == 'Z' && ppid == getpid())
+    if (ppid == getpid())
       ++n;
   }
   return n;
 }
 
 // The start-up reads the drive table twice, with network drives that
-// answer; no helper that asked one of them is left unwaited for.
+// answer; each helper that asked one of them has been waited for when the
+// answer is in.
 TEST_F(OddHost, NetworkHelpersAreAllWaitedFor) {
   std::string table = kRootLine;
   for (int i = 0; i < 4; ++i) {
@@ -395,7 +396,7 @@ TEST_F(OddHost, NetworkHelpersAreAllWaitedFor) {
   GetDiskInfo();
   for (int i = 0; i < 4; ++i)
     ASSERT_STREQ(Drv[3 + i].FS_iType, "REMOTE ") << i;
-  EXPECT_EQ(Zombies(), 0);
+  EXPECT_EQ(Children(), 0);
 }
 
 // A network drive's answer is kept for the host's life, a failure the
