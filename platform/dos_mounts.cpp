@@ -232,38 +232,42 @@ std::vector<DriveMount> SelectDrives(const std::vector<MountEntry> &mounts) {
   // made on another mount (its parent) that a later mount above has since
   // covered can no longer be reached, nor can anything beneath it; a
   // statvfs of its path would answer for the covering file system.
-  // Parents that are not in the table (the root's) prove nothing. The map
-  // gives a point's ancestors before the point itself.
+  // Parents that are not in the table (the root's) prove nothing. In path
+  // order (a '/' before any other character) everything beneath a point
+  // follows it at once, so the reached points above the one at hand are a
+  // stack.
   std::map<int, size_t> byId;
   for (size_t i = 0; i < mounts.size(); ++i)
     byId.emplace(mounts[i].id, i);
+  std::vector<std::pair<std::string, size_t>> inPathOrder(top.begin(), top.end());
+  std::sort(inPathOrder.begin(), inPathOrder.end(), [](const auto &a, const auto &b) {
+    return std::lexicographical_compare(
+        a.first.begin(), a.first.end(), b.first.begin(), b.first.end(), [](char x, char y) {
+          return (x == '/' ? 0 : static_cast<unsigned char>(x) + 1) <
+                 (y == '/' ? 0 : static_cast<unsigned char>(y) + 1);
+        });
+  });
   std::map<std::string, size_t> reached;
-  for (const auto &[point, index] : top) {
+  std::vector<const std::pair<std::string, size_t> *> above;
+  for (const auto &entry : inPathOrder) {
+    const std::string &point = entry.first;
     if (point.empty() || point[0] != '/')
       continue;
+    while (!above.empty() && !IsBeneath(above.back()->first, point))
+      above.pop_back();
     // the bottom of the stack at this point is the one made on the holder
-    size_t base = index;
-    for (size_t steps = 0; steps < mounts.size(); ++steps) {
+    size_t base = entry.second;
+    for (size_t steps = at[point].size(); steps > 0; --steps) {
       auto p = byId.find(mounts[base].parentId);
       if (p == byId.end() || p->second == base || mounts[p->second].mountPoint != point)
         break;
       base = p->second;
     }
-    const MountEntry *holder = nullptr;
-    std::string above = point;
-    while (point != "/" && !holder) {
-      size_t slash = above.rfind('/');
-      above = slash == 0 ? "/" : above.substr(0, slash);
-      auto it = reached.find(above);
-      if (it != reached.end())
-        holder = &mounts[it->second];
-      else if (above == "/")
-        break;
-    }
     int parentId = mounts[base].parentId;
-    if (holder && byId.count(parentId) && parentId != holder->id)
+    if (!above.empty() && byId.count(parentId) && parentId != mounts[above.back()->second].id)
       continue;
-    reached[point] = index;
+    reached[point] = entry.second;
+    above.push_back(&entry);
   }
   top.swap(reached);
   const MountEntry &root = mounts[rootIt->second];
