@@ -197,7 +197,7 @@ std::string FitAtSeparator(const std::string &s, size_t max) {
   if (s.size() <= max)
     return s;
   for (size_t k = max; k > 0; --k)
-    if (strchr("-._+~/", s[k]) != nullptr)
+    if (s[k] != '\0' && strchr("-._+~/", s[k]) != nullptr)
       return s.substr(0, k);
   return s.substr(0, max);
 }
@@ -221,18 +221,20 @@ bool BuildKernelFile(const LinuxRoots &roots, std::string &out) {
 }
 
 bool BuildSysLevelFile(const LinuxRoots &roots, std::string &out) {
-  // A Debian point release ("12.11") names the version best. Derivatives
-  // (Ubuntu) and Debian's testing and unstable keep a code name there
-  // ("trixie/sid"): their os-release version comes first, the code name
-  // only when there is none. os-release is read from /usr/lib where /etc
-  // has none.
-  std::string debian, version, text;
+  // On Debian a point release ("12.11") names the version best. Derivatives
+  // keep Debian's file, with a code name ("trixie/sid": Ubuntu) or Debian's
+  // own release (12.x: LMDE), and Debian's testing and unstable a code
+  // name: the os-release version comes first there, the file's text only
+  // when there is none. os-release is read from /usr/lib where /etc has
+  // none.
+  std::string debian, version, text, id;
   if (!ReadFirstLine(roots.etc + "/debian_version", debian))
     debian.clear();
   bool osRelease = ReadSmallFile(roots.etc + "/os-release", text, 65536) ||
                    ReadSmallFile(roots.usrLib + "/os-release", text, 65536);
-  if (StartsWithDigit(debian) || !osRelease || !OsReleaseValue(text, "VERSION_ID", version) ||
-      version.empty())
+  bool debianItself = !osRelease || !OsReleaseValue(text, "ID", id) || id.empty() || id == "debian";
+  if ((StartsWithDigit(debian) && debianItself) || !osRelease ||
+      !OsReleaseValue(text, "VERSION_ID", version) || version.empty())
     version = debian;
   if (version.empty())
     return false;

@@ -76,7 +76,7 @@ TEST_F(RealHostTest, ThisMachine) {
   EXPECT_EQ(release.compare(0, rev.size(), rev), 0) << rev << " / " << release;
   EXPECT_LE(rev.size(), 15u);
   if (rev.size() < release.size()) {
-    EXPECT_NE(std::strchr("-._+~", release[rev.size()]), nullptr) << rev << " / " << release;
+    EXPECT_NE(std::strchr("-._+~/", release[rev.size()]), nullptr) << rev << " / " << release;
   }
   unsigned major = 0, minor = 0;
   ASSERT_EQ(std::sscanf(release.c_str(), "%u.%u", &major, &minor), 2) << release;
