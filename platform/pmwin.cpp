@@ -454,8 +454,11 @@ static int UnusedBeside(const PMWND *ps, const QFont &font, bool fRightPart) {
 // text leaves empty. Where two texts that do not fit grow toward each other
 // across a gap, a right-aligned figure takes the gap and a left-aligned
 // text none; centred texts share it. Frames drawn around groups do not
-// count.
-static void FreeRoomBeside(const PMWND *pw, const QFont &font, int *pLeft, int *pRight) {
+// count. fFittingOnly: room only up to siblings whose own text fits (what
+// a text may take past the edge it is aligned to, where a sibling that
+// does not fit may be growing toward it, whatever its alignment).
+static void FreeRoomBeside(const PMWND *pw, const QFont &font, int *pLeft, int *pRight,
+                           bool fFittingOnly = false) {
   const QWidget *parent = pw->w->parentWidget();
   int left = pw->x, right = (parent ? parent->width() : pw->x + pw->cx) - (pw->x + pw->cx);
   int mine = GrowsToward(pw);
@@ -475,6 +478,8 @@ static void FreeRoomBeside(const PMWND *pw, const QFont &font, int *pLeft, int *
       int unused = UnusedBeside(ps, font, false);
       if (unused >= 0)
         gap += unused;
+      else if (fFittingOnly)
+        gap = 0;
       else if (theirs & 1)
         gap = (mine == 3 || theirs == 3) ? gap / 2 : 0;
       right = std::min(right, gap);
@@ -483,6 +488,8 @@ static void FreeRoomBeside(const PMWND *pw, const QFont &font, int *pLeft, int *
       int unused = UnusedBeside(ps, font, true);
       if (unused >= 0)
         gap += unused;
+      else if (fFittingOnly)
+        gap = 0;
       else if ((theirs & 2) && (mine == 3 || theirs == 3))
         gap /= 2;
       left = std::min(left, gap);
@@ -555,7 +562,7 @@ void PmApplyGeometry(PMWND *pw) {
       const bool fCentre = (pw->flStyle & DT_CENTER) != 0;
       const bool fRight = !fCentre && (pw->flStyle & DT_RIGHT);
       const int room = fCentre ? roomLeft + roomRight : fRight ? roomLeft : roomRight;
-      const int roomAligned = fCentre ? 0 : std::min(r.width() / 4, fRight ? roomRight : roomLeft);
+      int roomAligned = -1; // worked out when first needed
       struct TRY {
         double spacing;
         bool fAligned; // past the aligned edge too
@@ -564,7 +571,13 @@ void PmApplyGeometry(PMWND *pw) {
                                   {0, true},  {-0.5, true},  {-1.0, true}};
       bool fAligned = !fCentre; // what fits nowhere takes all the room
       for (const TRY &t : tries) {
-        if (t.fAligned && roomAligned == 0)
+        if (t.fAligned && roomAligned < 0) {
+          int fitLeft = 0, fitRight = 0;
+          if (!fCentre)
+            FreeRoomBeside(pw, base, &fitLeft, &fitRight, true);
+          roomAligned = std::min(r.width() / 4, fRight ? fitRight : fitLeft);
+        }
+        if (t.fAligned && roomAligned <= 0)
           break;
         QFont f = base;
         if (t.spacing != 0)
@@ -584,7 +597,7 @@ void PmApplyGeometry(PMWND *pw) {
         left = std::min(dw - right, roomLeft);
       } else {
         int away = std::min(dw, room);
-        int past = fAligned ? std::min(dw - away, roomAligned) : 0;
+        int past = fAligned ? std::min(dw - away, std::max(0, roomAligned)) : 0;
         left = fRight ? away : past;
         right = fRight ? past : away;
       }

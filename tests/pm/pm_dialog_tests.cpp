@@ -632,6 +632,50 @@ TEST_F(PmDialogTest, TextStaticsDrawOneLineWhateverTheirFlags) {
 // Two texts too wide for their controls that grow toward each other into
 // the empty control between them do not meet: the figure on the right
 // takes its half of the empty control, the label on the left gives way.
+// However two neighbours of a row are aligned and however long their texts,
+// the texts as drawn never run into each other.
+TEST_F(PmDialogTest, TextsOfARowNeverRunIntoEachOther) {
+  LoadShown();
+  struct PAIR {
+    ULONG flLeft, flRight;
+  } pairs[] = {{DT_LEFT, DT_LEFT},  {DT_RIGHT, DT_RIGHT}, {DT_LEFT, DT_RIGHT},
+               {DT_RIGHT, DT_LEFT}, {DT_CENTER, DT_LEFT}, {DT_RIGHT, DT_CENTER}};
+  // where the text is drawn in its widget, as wide as it is or elided
+  auto drawn = [](QWidget *w, const std::string &text, ULONG fl) {
+    QRect g = w->geometry();
+    int width = std::min(QFontMetrics(w->font()).horizontalAdvance(QString::fromStdString(text)),
+                         g.width());
+    int x = (fl & DT_CENTER)  ? g.left() + (g.width() - width) / 2
+            : (fl & DT_RIGHT) ? g.right() + 1 - width
+                              : g.left();
+    return std::pair<int, int>(x, x + width);
+  };
+  USHORT id = 3200;
+  for (const PAIR &p : pairs) {
+    HWND a = WinCreateWindow(f.hwndDlg, WC_STATIC, "", WS_VISIBLE | SS_TEXT | p.flLeft, 60, 220, 40,
+                             14, f.hwndDlg, HWND_TOP, ++id, NULL, NULL);
+    HWND b = WinCreateWindow(f.hwndDlg, WC_STATIC, "", WS_VISIBLE | SS_TEXT | p.flRight, 110, 220,
+                             40, 14, f.hwndDlg, HWND_TOP, ++id, NULL, NULL);
+    ASSERT_TRUE(a && b);
+    Settle();
+    for (int na : {0, 3, 6, 8, 10, 14, 20})
+      for (int nb : {0, 3, 6, 8, 10, 14, 20}) {
+        std::string ta = std::string("1234567890123456789012").substr(0, na);
+        std::string tb = std::string("9876543210987654321098").substr(0, nb);
+        SCOPED_TRACE(std::to_string(p.flLeft) + "/" + std::to_string(p.flRight) + " " + ta + " | " +
+                     tb);
+        WinSetWindowText(a, ta.c_str());
+        WinSetWindowText(b, tb.c_str());
+        if (ta.empty() || tb.empty())
+          continue;
+        auto da = drawn(WidgetOf(a), ta, p.flLeft), db = drawn(WidgetOf(b), tb, p.flRight);
+        EXPECT_LT(da.second, db.first);
+      }
+    WinDestroyWindow(a);
+    WinDestroyWindow(b);
+  }
+}
+
 TEST_F(PmDialogTest, TextsGrowingIntoOneEmptyNeighbourDoNotMeet) {
   LoadShown();
   auto make = [&](USHORT id, LONG x, ULONG fl) {
