@@ -67,7 +67,7 @@ static void PmFrameRect(QPainter &p, const QRect &r, const QColor &c) {
 // drawn between the window's colour and its text's.
 static QColor PmLineColor(const QPalette &pal, QPalette::ColorRole role) {
   QColor c = pal.color(role), bg = pal.color(QPalette::Window);
-  if (std::abs(c.lightnessF() - bg.lightnessF()) >= 0.18)
+  if (std::abs(c.lightnessF() - bg.lightnessF()) >= 0.12)
     return c;
   QColor t = pal.color(QPalette::WindowText);
   const float k = 0.45f;
@@ -263,9 +263,11 @@ PmButtonWidget::PmButtonWidget(QWidget *parent) : QPushButton(parent) {}
 
 void PmButtonWidget::paintEvent(QPaintEvent *e) {
   QPushButton::paintEvent(e);
-  // Styles draw the default button and the focused one alike; the focused
-  // one gets a mark around its text as well.
-  if (!hasFocus())
+  // Styles draw the default button and the focused one alike, and most
+  // draw no focus at all before a key has moved it: the focused button gets
+  // a mark around its text then. Once the keys move the focus, the style's
+  // own mark shows on any other button.
+  if (!hasFocus() || (!isDefault() && window()->testAttribute(Qt::WA_KeyboardFocusChange)))
     return;
   QPainter p(this);
   int m = std::max(2, std::min(height(), width()) / 6);
