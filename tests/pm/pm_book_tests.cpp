@@ -387,18 +387,26 @@ TEST_F(PmBookTest, EscapeOnTheTabsCancelsThePageOnTop) {
   EXPECT_EQ(SHORT1FROMMP(q.mp1), DID_CANCEL);
 }
 
+// A dark palette: light texts on the given shades.
+static QPalette DarkPalette(QColor window, QColor base, QColor button, QColor dark, QColor mid) {
+  QPalette p;
+  const QColor text(235, 235, 235);
+  p.setColor(QPalette::Window, window);
+  p.setColor(QPalette::Base, base);
+  p.setColor(QPalette::Button, button);
+  p.setColor(QPalette::Dark, dark);
+  p.setColor(QPalette::Mid, mid);
+  p.setColor(QPalette::Shadow, QColor(16, 16, 16));
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    p.setColor(role, text);
+  return p;
+}
+
 // Everything is drawn in the palette's colours, so a dark palette gives
 // light text on dark ground.
 TEST_F(PmBookTest, DarkPaletteGivesLightTextOnDarkGround) {
-  QPalette dark;
-  dark.setColor(QPalette::Window, QColor(30, 30, 34));
-  dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
-  dark.setColor(QPalette::Base, QColor(20, 20, 22));
-  dark.setColor(QPalette::Text, QColor(235, 235, 235));
-  dark.setColor(QPalette::Button, QColor(50, 50, 56));
-  dark.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-  dark.setColor(QPalette::Dark, QColor(110, 110, 110));
-  dark.setColor(QPalette::Mid, QColor(90, 90, 90));
+  QPalette dark = DarkPalette(QColor(30, 30, 34), QColor(20, 20, 22), QColor(50, 50, 56),
+                              QColor(110, 110, 110), QColor(90, 90, 90));
   QApplication::setPalette(dark);
   Build();
   auto light = [](const QImage &img) {
@@ -456,16 +464,9 @@ TEST_F(PmBookTest, FocusIsMarkedOnTheDefaultButtonAndOnTheTabs) {
 // outlines and the entry fields' frames.
 TEST_F(PmBookTest, LinesStayVisibleInADarkPalette) {
   Build();
-  QPalette dark;
-  dark.setColor(QPalette::Window, QColor(0x32, 0x32, 0x32));
-  dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
-  dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-  dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
-  dark.setColor(QPalette::Base, QColor(0x24, 0x24, 0x24));
-  dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
-  dark.setColor(QPalette::Dark, QColor(0x21, 0x21, 0x21));
-  dark.setColor(QPalette::Mid, QColor(0x2a, 0x2a, 0x2a));
-  dark.setColor(QPalette::Shadow, QColor(0x10, 0x10, 0x10));
+  QPalette dark =
+      DarkPalette(QColor(0x32, 0x32, 0x32), QColor(0x24, 0x24, 0x24), QColor(0x35, 0x35, 0x35),
+                  QColor(0x21, 0x21, 0x21), QColor(0x2a, 0x2a, 0x2a));
   QWidget *frame = WidgetOf(hwndFrame);
   frame->setPalette(dark);
   Settle();
