@@ -125,38 +125,7 @@ TEST_F(RealHost, SystemValuesMatchTheKernel) {
   EXPECT_EQ(v, (static_cast<uint64_t>(res.tv_nsec) + 50000) / 100000);
 }
 
-TEST_F(RealHost, LoopExt4ImageIsALocalDriveWithItsLabel) {
-  if (std::string why = realhost::WhyNoLoopMount(); !why.empty())
-    GTEST_SKIP() << why;
-  realhost::LoopExt4Mount disk("TOLVTEST", 16);
-  ASSERT_TRUE(disk.ok()) << disk.error();
-  FreshHost();
-
-  ULONG found = 0;
-  for (ULONG d = 3; d <= 26 && !found; ++d) {
-    FSINFO fi;
-    if (DosQueryFSInfo(d, FSIL_VOLSER, &fi, sizeof fi) == NO_ERROR &&
-        std::string(fi.vol.szVolLabel) == "TOLVTEST")
-      found = d;
-  }
-  ASSERT_NE(found, 0u) << "no drive with the label TOLVTEST";
-  Attach a;
-  ASSERT_TRUE(QueryAttach(found, a));
-  EXPECT_EQ(a.type, FSAT_LOCALDRV);
-  EXPECT_EQ(a.fsd, "EXT4");
-  EXPECT_EQ(a.name, std::string(1, static_cast<char>('A' + found - 1)) + ":");
-  EXPECT_EQ(a.data, "");
-
-  struct statvfs sv {};
-  ASSERT_EQ(statvfs(disk.mountPoint().c_str(), &sv), 0);
-  FSALLOCATE fa;
-  ASSERT_EQ(DosQueryFSInfo(found, FSIL_ALLOC, &fa, sizeof fa), NO_ERROR);
-  uint64_t unit = static_cast<uint64_t>(fa.cSectorUnit) * fa.cbSector;
-  EXPECT_EQ(unit * fa.cUnit / 1024, static_cast<uint64_t>(sv.f_frsize) * sv.f_blocks / 1024);
-  EXPECT_EQ(unit * fa.cUnitAvail / 1024, static_cast<uint64_t>(sv.f_frsize) * sv.f_bavail / 1024);
-  EXPECT_EQ(fa.cbSector, 512); // a loop device's logical sector
-}
-
+// How many drives answer an attach query.
 int DriveCount() {
   int n = 0;
   Attach a;
@@ -174,6 +143,32 @@ ULONG DriveLabelled(const std::string &label) {
       return d;
   }
   return 0;
+}
+
+TEST_F(RealHost, LoopExt4ImageIsALocalDriveWithItsLabel) {
+  if (std::string why = realhost::WhyNoLoopMount(); !why.empty())
+    GTEST_SKIP() << why;
+  realhost::LoopExt4Mount disk("TOLVTEST", 16);
+  ASSERT_TRUE(disk.ok()) << disk.error();
+  FreshHost();
+
+  ULONG found = DriveLabelled("TOLVTEST");
+  ASSERT_NE(found, 0u) << "no drive with the label TOLVTEST";
+  Attach a;
+  ASSERT_TRUE(QueryAttach(found, a));
+  EXPECT_EQ(a.type, FSAT_LOCALDRV);
+  EXPECT_EQ(a.fsd, "EXT4");
+  EXPECT_EQ(a.name, std::string(1, static_cast<char>('A' + found - 1)) + ":");
+  EXPECT_EQ(a.data, "");
+
+  struct statvfs sv {};
+  ASSERT_EQ(statvfs(disk.mountPoint().c_str(), &sv), 0);
+  FSALLOCATE fa;
+  ASSERT_EQ(DosQueryFSInfo(found, FSIL_ALLOC, &fa, sizeof fa), NO_ERROR);
+  uint64_t unit = static_cast<uint64_t>(fa.cSectorUnit) * fa.cbSector;
+  EXPECT_EQ(unit * fa.cUnit / 1024, static_cast<uint64_t>(sv.f_frsize) * sv.f_blocks / 1024);
+  EXPECT_EQ(unit * fa.cUnitAvail / 1024, static_cast<uint64_t>(sv.f_frsize) * sv.f_bavail / 1024);
+  EXPECT_EQ(fa.cbSector, 512); // a loop device's logical sector
 }
 
 TEST_F(RealHost, DriveCoveredByAMountAboveItIsGone) {

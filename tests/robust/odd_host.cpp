@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,13 @@ OddHost::TempDir::~TempDir() {
     std::error_code ec;
     fs::remove_all(path_, ec);
   }
+}
+
+std::string RowName(std::string what) {
+  for (char &c : what)
+    if (!isalnum(static_cast<unsigned char>(c)))
+      c = '_';
+  return what;
 }
 
 void OddHost::SetUp() {

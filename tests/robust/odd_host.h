@@ -8,6 +8,7 @@
 //   tmp/udev/b8:1         roots.udevData
 //   tmp/disk/by-label/... roots.devDisk
 //   tmp/etc/...           roots.etc
+//   tmp/usrlib/...        roots.usrLib
 //   tmp/shm               roots.shm
 //   tmp/fs/<mount point>  roots.fsRoot + mount point, for statvfs and files
 //
@@ -21,6 +22,10 @@
 
 #include "dos_linux.h"
 #include "info/info.h"
+
+// A table row's description as a test name: letters and digits, the rest
+// '_'.
+std::string RowName(std::string what);
 
 class OddHost : public ::testing::Test {
 protected:

@@ -79,24 +79,17 @@ TEST_P(OddMountPoint, IsADriveWithItsOwnSizes) {
   EXPECT_STREQ(Drv[4].Drv, "N/A"); // E: has nothing behind it
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, OddMountPoint,
-                         ::testing::Values(NameRow{"blank", "/media/My Disk"},
-                                           NameRow{"tab", "/mnt/a\tb"},
-                                           NameRow{"hash", "/mnt/#1 disk"},
-                                           NameRow{"backslash", "/mnt/back\\slash"},
-                                           NameRow{"line feed", "/mnt/line\nfeed"},
-                                           NameRow{"escape look-alike", "/mnt/\\040not a blank"},
-                                           NameRow{"latin-1", "/mnt/\xe9t\xe9"},
-                                           NameRow{"broken utf-8", "/mnt/\xff\xfe\xc3"},
-                                           NameRow{"all of them", "/mnt/ \t#\\\xff\n"},
-                                           NameRow{"4000 characters", LongPath(4000)}),
-                         [](const ::testing::TestParamInfo<NameRow> &info) {
-                           std::string n = info.param.what;
-                           for (char &c : n)
-                             if (!isalnum(static_cast<unsigned char>(c)))
-                               c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Names, OddMountPoint,
+    ::testing::Values(NameRow{"blank", "/media/My Disk"}, NameRow{"tab", "/mnt/a\tb"},
+                      NameRow{"hash", "/mnt/#1 disk"}, NameRow{"backslash", "/mnt/back\\slash"},
+                      NameRow{"line feed", "/mnt/line\nfeed"},
+                      NameRow{"escape look-alike", "/mnt/\\040not a blank"},
+                      NameRow{"latin-1", "/mnt/\xe9t\xe9"},
+                      NameRow{"broken utf-8", "/mnt/\xff\xfe\xc3"},
+                      NameRow{"all of them", "/mnt/ \t#\\\xff\n"},
+                      NameRow{"4000 characters", LongPath(4000)}),
+    [](const ::testing::TestParamInfo<NameRow> &info) { return RowName(info.param.what); });
 
 struct SourceRow {
   const char *what;
@@ -144,13 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "hunter2"},
         SourceRow{"davfs url", "davfs", "https://erin:t0ps3cret@dav.example.com/remote.php/dav/",
                   "t0ps3cret"}),
-    [](const ::testing::TestParamInfo<SourceRow> &info) {
-      std::string n = info.param.what;
-      for (char &c : n)
-        if (!isalnum(static_cast<unsigned char>(c)))
-          c = '_';
-      return n;
-    });
+    [](const ::testing::TestParamInfo<SourceRow> &info) { return RowName(info.param.what); });
 
 // 2000 mounts of which 40 are disks: the letters stop at Z:, and D: to Z:
 // are the first 23 disks by mount point.

@@ -11,13 +11,6 @@
 
 namespace {
 
-std::string Safe(std::string n) {
-  for (char &c : n)
-    if (!isalnum(static_cast<unsigned char>(c)))
-      c = '_';
-  return n;
-}
-
 // One memory size of DosQuerySysInfo, read whole.
 APIRET QueryBytes(ULONG index, uint64_t &bytes) {
   return DosQuerySysInfo(index, index, &bytes, sizeof bytes);
@@ -98,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         MemRow{"empty", "", false, 0, 0, 0},
         MemRow{"garbage", std::string("MemTotal: lots kB\n\x01\xff:\n:::\n\n"), false, 0, 0, 0},
         MemRow{"missing", "-", false, 0, 0, 0}),
-    [](const ::testing::TestParamInfo<MemRow> &info) { return Safe(info.param.what); });
+    [](const ::testing::TestParamInfo<MemRow> &info) { return RowName(info.param.what); });
 
 // Sizes beyond 32 bits are clamped in a 4-byte answer, whole in an 8-byte one.
 TEST_F(OddHost, MemoryAbove4GiBClampsInFourBytes) {
@@ -231,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "14.104a\r\n" + Noise(6)},
                       KernelRow{"real file without tag", "6.1.0\n", "OS2KRNL", Noise(100000),
                                 "not determined\n"}),
-    [](const ::testing::TestParamInfo<KernelRow> &info) { return Safe(info.param.what); });
+    [](const ::testing::TestParamInfo<KernelRow> &info) { return RowName(info.param.what); });
 
 struct LevelRow {
   const char *what;
@@ -289,6 +282,6 @@ INSTANTIATE_TEST_SUITE_P(
         LevelRow{"4000 characters", std::string(4000, 'v'), "-", std::string(7, 'v')},
         LevelRow{"neither", "-", "-", "not determined\n"},
         LevelRow{"empty both", "", "VERSION_ID=\n", "not determined\n"}),
-    [](const ::testing::TestParamInfo<LevelRow> &info) { return Safe(info.param.what); });
+    [](const ::testing::TestParamInfo<LevelRow> &info) { return RowName(info.param.what); });
 
 } // namespace

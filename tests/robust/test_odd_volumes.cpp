@@ -75,12 +75,6 @@ INSTANTIATE_TEST_SUITE_P(
         LabelRow{"by-label 255 characters", "", std::string(255, 'n'), std::string(20, 'n'), 0},
         LabelRow{"by-label odd bytes", "", "\xff#\\x2fslash", "\xff#/slash", 0},
         LabelRow{"nothing known", "", "", "", 0}),
-    [](const ::testing::TestParamInfo<LabelRow> &info) {
-      std::string n = info.param.what;
-      for (char &c : n)
-        if (!isalnum(static_cast<unsigned char>(c)))
-          c = '_';
-      return n;
-    });
+    [](const ::testing::TestParamInfo<LabelRow> &info) { return RowName(info.param.what); });
 
 } // namespace
