@@ -16,6 +16,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -563,12 +564,15 @@ void PmApplyGeometry(PMWND *pw) {
       const bool fRight = !fCentre && (pw->flStyle & DT_RIGHT);
       const int room = fCentre ? roomLeft + roomRight : fRight ? roomLeft : roomRight;
       int roomAligned = -1; // worked out when first needed
+      // the widths wanted at each spacing, each measured once when needed
+      static const double spacings[] = {0, -0.5, -1.0};
+      int wanted[] = {dw, INT_MIN, INT_MIN};
       struct TRY {
-        double spacing;
+        int iSpacing;
         bool fAligned; // past the aligned edge too
       };
-      static const TRY tries[] = {{0, false}, {-0.5, false}, {-1.0, false},
-                                  {0, true},  {-0.5, true},  {-1.0, true}};
+      static const TRY tries[] = {{0, false}, {1, false}, {2, false},
+                                  {0, true},  {1, true},  {2, true}};
       bool fAligned = !fCentre; // what fits nowhere takes all the room
       for (const TRY &t : tries) {
         if (t.fAligned && roomAligned < 0) {
@@ -580,9 +584,11 @@ void PmApplyGeometry(PMWND *pw) {
         if (t.fAligned && roomAligned <= 0)
           break;
         QFont f = base;
-        if (t.spacing != 0)
-          f.setLetterSpacing(QFont::AbsoluteSpacing, t.spacing);
-        int d = t.spacing == 0 ? dw : TextExtent(pw, f) - r.width();
+        if (t.iSpacing != 0)
+          f.setLetterSpacing(QFont::AbsoluteSpacing, spacings[t.iSpacing]);
+        if (wanted[t.iSpacing] == INT_MIN)
+          wanted[t.iSpacing] = TextExtent(pw, f) - r.width();
+        int d = wanted[t.iSpacing];
         if (d <= room + (t.fAligned ? roomAligned : 0)) {
           used = f;
           dw = d;
