@@ -212,8 +212,9 @@ private:
       d.dm = sel[i];
       d.path = roots_.fsRoot + d.dm.mount.mountPoint;
       // a FUSE file system (an NTFS disk through ntfs-3g, for one) is
-      // asked through a helper too
-      d.needsHelper = d.dm.network || d.dm.behindNetwork || IsFuseFsType(d.dm.mount.fsType);
+      // asked through a helper too, and so is whatever lies beneath one
+      d.needsHelper =
+          d.dm.network || d.dm.behindRemoteOrFuse || IsFuseFsType(d.dm.mount.fsType);
     }
   }
 

@@ -99,9 +99,10 @@ std::string_view StripFusePrefix(std::string_view fsType);
 struct DriveMount {
   MountEntry mount;
   bool network = false;
-  // The mount point lies beneath a network drive's mount point, so that
-  // even reaching it may wait for the network.
-  bool behindNetwork = false;
+  // The mount point lies beneath the mount point of a network file system
+  // or of a FUSE one (answered by a process of its own, which may be
+  // stopped), so that even reaching it may wait for ever.
+  bool behindRemoteOrFuse = false;
 };
 std::vector<DriveMount> SelectDrives(const std::vector<MountEntry> &mounts);
 

@@ -272,12 +272,15 @@ std::vector<DriveMount> SelectDrives(const std::vector<MountEntry> &mounts) {
   top.swap(reached);
   const MountEntry &root = mounts[rootIt->second];
 
-  std::vector<std::string> networkPoints;
+  // Every reachable mount counts here, drives or not: a FUSE file system
+  // on an image file is no drive, but a stopped one holds up whatever is
+  // mounted beneath it as much as a stopped server does.
+  std::vector<std::string> unsurePoints;
   for (const auto &[point, index] : top)
-    if (IsNetworkFsType(mounts[index].fsType))
-      networkPoints.push_back(point);
-  auto behindNetwork = [&](const std::string &point) {
-    for (const std::string &n : networkPoints)
+    if (IsNetworkFsType(mounts[index].fsType) || IsFuseFsType(mounts[index].fsType))
+      unsurePoints.push_back(point);
+  auto behindRemoteOrFuse = [&](const std::string &point) {
+    for (const std::string &n : unsurePoints)
       if (IsBeneath(n, point))
         return true;
     return false;
@@ -342,7 +345,7 @@ std::vector<DriveMount> SelectDrives(const std::vector<MountEntry> &mounts) {
     DriveMount d;
     d.mount = mounts[index];
     d.network = IsNetworkFsType(d.mount.fsType);
-    d.behindNetwork = behindNetwork(d.mount.mountPoint);
+    d.behindRemoteOrFuse = behindRemoteOrFuse(d.mount.mountPoint);
     drives.push_back(d);
   }
   return drives;

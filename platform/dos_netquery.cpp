@@ -2,13 +2,14 @@
 //
 // A stopped or unreachable server can keep the call asleep for minutes, in
 // a sleep that not even SIGKILL ends. So the call runs in a child process
-// that does nothing but the one system call and writes the result into a
+// that does nothing but two system calls and writes the result into a
 // pipe; the host waits for the pipe with a time-out and abandons a child
 // that did not answer. All queries of one host share one second of
 // waiting. The program's own process never blocks and stays one thread.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,7 +106,14 @@ APIRET NetStatvfs::Query(const std::string &path, struct statvfs &out, bool *pfA
     // The child: only async-signal-safe calls, then _exit.
     HelperAnswer a;
     memset(&a, 0, sizeof a);
-    a.err = statfs(cpath, &a.sf) == 0 ? 0 : errno;
+    // stat first, as df does: a FUSE file system mounted by another user
+    // without allow_other answers statfs with zeros for everything, but
+    // refuses stat
+    struct stat st;
+    if (stat(cpath, &st) != 0)
+      a.err = errno;
+    else
+      a.err = statfs(cpath, &a.sf) == 0 ? 0 : errno;
     ssize_t ignored = write(fds[1], &a, sizeof a);
     (void)ignored;
     _exit(0);

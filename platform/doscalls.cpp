@@ -2,6 +2,7 @@
 // current host and lays the answer out in the caller's records. Output
 // buffers are written only when the whole call succeeds.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "doshost.h"
@@ -52,6 +53,38 @@ bool DriveNumber(ULONG in, ULONG &out) {
 
 void Put16(unsigned char *p, uint16_t v) {
   std::memcpy(p, &v, 2);
+}
+
+// Whether s[0, cch) is made of whole UTF-8 sequences: each lead byte
+// followed by as many continuation bytes as it announces.
+bool WholeUtf8(const std::string &s, size_t cch) {
+  for (size_t i = 0; i < cch;) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t more = c < 0x80 ? 0 : c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2
+                           : c >= 0xF0 && c <= 0xF4                 ? 3
+                                                                    : 4;
+    if (more == 4 || cch - i - 1 < more)
+      return false;
+    for (size_t k = 1; k <= more; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+        return false;
+    i += 1 + more;
+  }
+  return true;
+}
+
+// How many of a label's first cch bytes the volume record holds: at most
+// CCHMAXVOLLABEL, and a UTF-8 label is cut before a character it would
+// split rather than through it. A label in a one-byte code page (FAT's)
+// is cut at the byte.
+size_t LabelFits(const std::string &label, size_t cch) {
+  if (cch <= CCHMAXVOLLABEL)
+    return cch;
+  size_t n = CCHMAXVOLLABEL;
+  if (WholeUtf8(label, cch))
+    while (n > 0 && (static_cast<unsigned char>(label[n]) & 0xC0) == 0x80)
+      --n;
+  return n;
 }
 
 } // namespace
@@ -144,8 +177,7 @@ APIRET DosQueryFSInfo(ULONG ulDrive, ULONG ulInfoLevel, PVOID pBuf, ULONG cbBuf)
   size_t n = v.label.find('\0');
   if (n == std::string::npos)
     n = v.label.size();
-  if (n > CCHMAXVOLLABEL)
-    n = CCHMAXVOLLABEL;
+  n = LabelFits(v.label, n);
   std::memcpy(out.vol.szVolLabel, v.label.data(), n);
   out.vol.szVolLabel[n] = '\0';
   out.vol.cch = static_cast<BYTE>(n);

@@ -351,6 +351,13 @@ TEST_F(EntryPoints, VolumeLabelIsCutToTwentyCharacters) {
       {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST"},
       {"ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRST"},
       {std::string("AB\0CD", 5), "AB"},
+      // UTF-8 is cut before the character that would be split
+      {"Photos archive 2024\xC3\xA9", "Photos archive 2024"},
+      {"Archiv f\xC3\xBCr Bilder 2024", "Archiv f\xC3\xBCr Bilder 2"},
+      {"\xE5\x86\x99\xE7\x9C\x9F\xE3\x81\xA8\xE6\x98\xA0\xE5\x83\x8F\xE3\x81\xAE\xE5\x80\x89",
+       "\xE5\x86\x99\xE7\x9C\x9F\xE3\x81\xA8\xE6\x98\xA0\xE5\x83\x8F\xE3\x81\xAE"},
+      // a label in a one-byte code page is cut at the byte
+      {"ABCDEFGHIJKLMNOPQRS\x8E\x99\x9A", "ABCDEFGHIJKLMNOPQRS\x8E"},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.want);

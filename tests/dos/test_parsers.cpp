@@ -3,6 +3,7 @@
 // sector geometry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -244,16 +245,34 @@ TEST(SelectDrives, NoRootNoDrives) {
   EXPECT_TRUE(dos::SelectDrives(dos::ParseMountInfo(text)).empty());
 }
 
-TEST(SelectDrives, DrivesBehindANetworkMount) {
-  std::string text = Line(1, "8:0", "/", "ext4", "/dev/sda") +
-                     Line(2, "0:70", "/net", "fuse.sshfs", "u@h:/") +
-                     LineOn(2, 3, "8:16", "/net/usb", "ext4", "/dev/sdb") +
-                     Line(4, "8:32", "/network", "ext4", "/dev/sdc");
-  std::vector<dos::DriveMount> drives = dos::SelectDrives(dos::ParseMountInfo(text));
-  ASSERT_EQ(Points(drives), (std::vector<std::string>{"/", "/net", "/net/usb", "/network"}));
-  EXPECT_FALSE(drives[1].behindNetwork);
-  EXPECT_TRUE(drives[2].behindNetwork);
-  EXPECT_FALSE(drives[3].behindNetwork);
+// Beneath a network mount or a FUSE one (drive or not), a drive may wait
+// for ever for a server or a stopped process; beneath a disk it does not.
+TEST(SelectDrives, DrivesBehindARemoteOrFuseMount) {
+  struct ROW {
+    const char *type;
+    const char *source;
+    bool fBehind;
+  } rows[] = {{"fuse.sshfs", "u@h:/", true},
+              {"nfs4", "server:/export", true},
+              {"fuseblk", "/dev/sdd1", true},
+              {"fuse.fusefat", "/home/u/floppy.img", true},
+              {"ext4", "/dev/sdd1", false}};
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.type);
+    std::string text = Line(1, "8:0", "/", "ext4", "/dev/sda") +
+                       Line(2, "0:70", "/net", r.type, r.source) +
+                       LineOn(2, 3, "8:16", "/net/usb", "ext4", "/dev/sdb") +
+                       Line(4, "8:32", "/network", "ext4", "/dev/sdc");
+    std::vector<dos::DriveMount> drives = dos::SelectDrives(dos::ParseMountInfo(text));
+    auto usb = std::find_if(drives.begin(), drives.end(),
+                            [](const dos::DriveMount &d) { return d.mount.mountPoint == "/net/usb"; });
+    ASSERT_NE(usb, drives.end());
+    EXPECT_EQ(usb->behindRemoteOrFuse, r.fBehind);
+    for (const dos::DriveMount &d : drives) {
+      if (d.mount.mountPoint != "/net/usb")
+        EXPECT_FALSE(d.behindRemoteOrFuse) << d.mount.mountPoint;
+    }
+  }
 }
 
 TEST(NetworkTypes, Detection) {

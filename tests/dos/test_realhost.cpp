@@ -3,7 +3,10 @@
 // a running and with a stopped server).
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
 #include <time.h>
@@ -287,6 +290,53 @@ TEST_F(RealHost, StoppedSshfsServerGivesNotReadyWithinASecond) {
   // the other drives still answer
   EXPECT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &fa, sizeof fa), NO_ERROR);
   server.Continue();
+}
+
+// An sshfs share root mounted without allow_other is closed to every other
+// user: the kernel answers their statfs with zeros instead of a failure.
+// For them it is no drive with 0 KB but one that cannot be read.
+TEST_F(RealHost, AnotherUsersSshfsShareIsClosedNotEmpty) {
+  if (std::string why = realhost::WhyNoSshfs(); !why.empty())
+    GTEST_SKIP() << why;
+  struct passwd *nobody = getpwnam("nobody");
+  if (!nobody)
+    GTEST_SKIP() << "there is no user nobody";
+  realhost::SshServer server;
+  ASSERT_TRUE(server.ok()) << server.error();
+  realhost::SshfsMount share(server);
+  ASSERT_TRUE(share.ok()) << share.error();
+  // nobody may pass through to the mount point itself
+  std::string parent = share.mountPoint().substr(0, share.mountPoint().rfind('/'));
+  ASSERT_EQ(chmod(parent.c_str(), 0755), 0);
+
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(fds[0]);
+    long answer[2] = {-1, -1}; // the result, and the total size it gave
+    if (setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0) {
+      FreshHost();
+      ULONG d = FindRemote(share.source());
+      FSALLOCATE fa{};
+      answer[0] = d ? static_cast<long>(DosQueryFSInfo(d, FSIL_ALLOC, &fa, sizeof fa)) : -2;
+      answer[1] = static_cast<long>(fa.cUnit);
+    }
+    ssize_t ignored = write(fds[1], answer, sizeof answer);
+    (void)ignored;
+    _exit(0);
+  }
+  close(fds[1]);
+  long answer[2] = {-3, -3};
+  ssize_t got = read(fds[0], answer, sizeof answer);
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_EQ(got, static_cast<ssize_t>(sizeof answer));
+  ASSERT_NE(answer[0], -1) << "could not become nobody";
+  ASSERT_NE(answer[0], -2) << "nobody finds no remote drive for " << share.source();
+  EXPECT_EQ(answer[0], static_cast<long>(ERROR_ACCESS_DENIED)) << "units given: " << answer[1];
 }
 
 } // namespace

@@ -453,3 +453,43 @@ TEST_F(OddHost, FuseDrivesAreAskedThroughAHelper) {
     dos::ResetLinuxHost();
   }
 }
+
+// Reaching a disk mounted beneath a FUSE file system goes through that
+// file system's process: beneath a stopped one (a FUSE driver of an image
+// file, which is no drive itself, or of an NTFS disk) the disk is asked
+// through a helper, and its files are not opened. Beneath a disk it is
+// asked directly.
+TEST_F(OddHost, DiskBeneathAFuseMountIsAskedThroughAHelper) {
+  struct ROW {
+    const char *type;
+    const char *source;
+    ULONG inner; // the drive of /mnt/f/inner
+    bool fHelper;
+  } rows[] = {{"fuse.fusefat", "/home/u/floppy.img", 4, true},
+              {"fuseblk", "/dev/tolv-sdc1", 5, true},
+              {"ext4", "/dev/tolv-sdc1", 5, false}};
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.type);
+    MakeMountPoint("/mnt/f/inner");
+    Write("fs/mnt/f/inner/file.txt", "x");
+    Write("mountinfo", kRootLine + "30 21 8:33 / /mnt/f rw - " + r.type + " " + r.source +
+                           " rw\n"
+                           "31 30 8:17 / /mnt/f/inner rw - ext4 /dev/tolv-sdb1 rw\n");
+    Start();
+    const ULONG inner = r.inner;
+    ASSERT_EQ(FsdName(inner), "EXT4");
+    FSALLOCATE fa{};
+    EXPECT_EQ(DosQueryFSInfo(inner, FSIL_ALLOC, &fa, sizeof fa), (APIRET)NO_ERROR);
+    std::string file = std::string(1, static_cast<char>('A' + inner - 1)) + ":\\FILE.TXT";
+    HFILE hf = 0;
+    ULONG action = 0;
+    APIRET rc = DosOpen(file.c_str(), &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, 0x40, nullptr);
+    if (r.fHelper) {
+      EXPECT_EQ(rc, (APIRET)ERROR_NOT_READY);
+    } else {
+      EXPECT_EQ(rc, (APIRET)NO_ERROR);
+      DosClose(hf);
+    }
+    dos::ResetLinuxHost();
+  }
+}
