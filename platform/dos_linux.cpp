@@ -160,6 +160,12 @@ public:
     std::string_view type = StripFusePrefix(d->dm.mount.fsType);
     if (type.empty())
       type = d->dm.mount.fsType;
+    // A disk driven through FUSE with no subtype (ntfs-3g and exfat-fuse
+    // mount as plain "fuseblk") is named by the file system the device
+    // database found on it, so that NTFS and exFAT disks differ.
+    std::string onDisk;
+    if (type == "fuseblk" && DiskFsType(*d, onDisk))
+      type = onDisk;
     for (char c : type)
       a.fsdName.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
     if (d->dm.network)
@@ -322,6 +328,31 @@ private:
     return found;
   }
 
+  // The udev database's record of a drive's block device ("E:KEY=value"
+  // lines), when it has one.
+  bool UdevRecord(DriveInfo &d, std::string &record) {
+    Geometry(d);
+    return d.devMajor != 0 &&
+           lx::ReadSmallFile(roots_.udevData + "/b" + std::to_string(d.devMajor) + ":" +
+                                 std::to_string(d.devMinor),
+                             record, 65536);
+  }
+
+  // The file system the device database found on a drive's device
+  // (ID_FS_TYPE, "ntfs"), when it names one in letters, digits and "_-.".
+  bool DiskFsType(DriveInfo &d, std::string &type) {
+    std::string record, v;
+    if (!UdevRecord(d, record) || !FindUdevProperty(record, "ID_FS_TYPE", v) || v.empty() ||
+        v.size() > 32)
+      return false;
+    for (char c : v)
+      if (!(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9') &&
+          c != '_' && c != '-' && c != '.')
+        return false;
+    type = v;
+    return true;
+  }
+
   // Label and serial: the udev database, the /dev/disk links, and where
   // the device can be read, the file system's own superblock.
   void LookUpVolume(DriveInfo &d) {
@@ -329,9 +360,7 @@ private:
     bool haveLabel = false, haveUuid = false;
     if (d.devMajor != 0) {
       std::string record;
-      if (lx::ReadSmallFile(roots_.udevData + "/b" + std::to_string(d.devMajor) + ":" +
-                                std::to_string(d.devMinor),
-                            record, 65536)) {
+      if (UdevRecord(d, record)) {
         std::string v;
         if (FindUdevProperty(record, "ID_FS_LABEL_ENC", v)) {
           label = DecodeUdevString(v);

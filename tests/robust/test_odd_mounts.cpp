@@ -420,20 +420,28 @@ std::string FsdName(ULONG drive) {
 // stopped or stuck (ntfs-3g on a failing disk): it is asked like a network
 // drive, through a helper within the shared time, and its files are not
 // opened; a disk file system is asked directly. A FUSE driver is named by
-// its subtype.
+// its subtype; a plain "fuseblk" (ntfs-3g and exfat-fuse mount so) by the
+// file system the device database found on the disk.
 TEST_F(OddHost, FuseDrivesAreAskedThroughAHelper) {
   struct ROW {
     const char *type;
+    const char *udev; // the disk's device database record
     bool fHelper;
     const char *fsd;
-  } rows[] = {{"fuseblk", true, "FUSEBLK"},
-              {"fuse.ntfs-3g", true, "NTFS-3G"},
-              {"fuseblk.exfat", true, "EXFAT"},
-              {"ntfs3", false, "NTFS3"}};
+  } rows[] = {{"fuseblk", "", true, "FUSEBLK"},
+              {"fuseblk", "E:ID_FS_TYPE=ntfs\n", true, "NTFS"},
+              {"fuseblk", "E:ID_FS_USAGE=filesystem\nE:ID_FS_TYPE=exfat\n", true, "EXFAT"},
+              {"fuseblk", "E:ID_FS_TYPE=nt fs/../x\n", true, "FUSEBLK"},
+              {"fuse.ntfs-3g", "E:ID_FS_TYPE=ntfs\n", true, "NTFS-3G"},
+              {"fuseblk.exfat", "", true, "EXFAT"},
+              {"ntfs3", "E:ID_FS_TYPE=ntfs\n", false, "NTFS3"}};
   for (const ROW &r : rows) {
-    SCOPED_TRACE(r.type);
+    SCOPED_TRACE(std::string(r.type) + " " + r.udev);
     MakeMountPoint("/mnt/win");
     Write("fs/mnt/win/file.txt", "x");
+    Remove("udev/b8:17");
+    if (*r.udev)
+      Write("udev/b8:17", r.udev);
     Write("mountinfo",
           kRootLine + MountLine(40, "8:17", "/", "/mnt/win", r.type, "/dev/tolv-sdb1"));
     Start();
