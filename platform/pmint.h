@@ -51,6 +51,8 @@ struct PMWND {
   double cxCell;      // statics laid out in character cells: a cell's width in pixels
   BOOL fElide;        // statics: the text is wider than the room it has
   BOOL fDeferred;     // controls: no widget until their dialog is first shown
+  HWND hwndBehind;    // where it was put among its siblings when made (HWND_TOP,
+                      // HWND_BOTTOM or the sibling it lies behind)
   BOOL fRealized;     // dialogs: shown once, every control has its widget
   HWND hwndFocusInit; // dialogs: the control that takes the focus first
   ULONG ulResult;     // dialogs: WinDismissDlg's result

@@ -355,6 +355,23 @@ static bool DefersWidget(PMKIND kind, HWND hwndParent) {
   return pp && pp->kind == PMK_DIALOG && pp->w && !pp->w->isVisible() && !pp->fRealized;
 }
 
+// Puts a window among its siblings where it went when it was made: at the
+// top, at the bottom (a dialog's controls, so that the first one made lies
+// on top, above the frames drawn round it) or behind a sibling.
+static void StackAsMade(PMWND *pw) {
+  if (!pw || !pw->w || pw->w->isWindow())
+    return;
+  if (pw->hwndBehind == HWND_BOTTOM) {
+    pw->w->lower();
+    return;
+  }
+  PMWND *pb = pw->hwndBehind == HWND_TOP ? nullptr : PmFind(pw->hwndBehind);
+  if (pb && pb->w && pb->w != pw->w && pb->w->parentWidget() == pw->w->parentWidget())
+    pw->w->stackUnder(pb->w);
+  else
+    pw->w->raise();
+}
+
 void PmRealizeChildren(PMWND *pd) {
   if (!pd || !pd->w || pd->fRealized)
     return;
@@ -367,17 +384,14 @@ void PmRealizeChildren(PMWND *pd) {
     pc->fDeferred = FALSE;
     QWidget *w = MakeControlWidget(pc, pd->w);
     FinishWidget(pc, w);
-    // stacked as if made in its turn: below the siblings made after it
-    for (size_t j = i + 1; j < kids.size(); ++j)
-      if (!kids[j]->fDeferred && kids[j]->w && kids[j]->w->parentWidget() == pd->w) {
-        w->stackUnder(kids[j]->w);
-        break;
-      }
     PmSetControlText(pc);
     PmApplyGeometry(pc);
     if (pc->flStyle & WS_VISIBLE)
       w->show();
   }
+  // stacked as if each had been made in its turn
+  for (PMWND *pc : kids)
+    StackAsMade(pc);
   // Tab goes through the tab stops in the order they were made.
   QWidget *prev = nullptr;
   for (PMWND *pc : kids) {
@@ -828,7 +842,6 @@ BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyl
 HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y,
                      LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id,
                      PVOID pCtlData, PVOID pPresParams) {
-  (void)hwndInsertBehind;
   (void)pPresParams;
   if (!g_app || !pszClass)
     return NULLHANDLE;
@@ -869,6 +882,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   pw->cy = cy;
   pw->cxNotified = cx;
   pw->cyNotified = cy;
+  pw->hwndBehind = hwndInsertBehind;
   if (kind == PMK_ENTRY && (flStyle & ES_MARGIN))
     pw->lInflate = 2;
   if (DefersWidget(kind, hwndParent)) {
@@ -884,7 +898,10 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     break;
   case PMK_NOTEBOOK:
     w = new PmNotebookWidget(parentW);
-    w->setFocusPolicy((flStyle & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    // A click takes the focus to the tabs only when it is on a tab (the
+    // widget does that itself): one on a page's text or background leaves
+    // the focus where it was.
+    w->setFocusPolicy((flStyle & WS_TABSTOP) ? Qt::TabFocus : Qt::NoFocus);
     break;
   case PMK_FRAME:
     w = new PmFrameWidget(Qt::Window);
@@ -894,6 +911,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     break;
   }
   FinishWidget(pw, w);
+  StackAsMade(pw);
   PmSetControlText(pw);
   PmApplyGeometry(pw);
   if (kind == PMK_CLIENT) {

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 #include <string>
 #include <vector>
@@ -264,6 +265,81 @@ TEST(Program, StatusLinesAndTabTexts) {
   ASSERT_EQ(pageWindows.size(), 4u);
   for (HWND h : pageWindows)
     EXPECT_NE(h, NULLHANDLE);
+}
+
+// A click on a page goes to the control under the pointer, through the
+// window as a user's click does: a field or button takes the focus (the
+// frames drawn round fields lie beneath them), and a click on a text or on
+// the page's background leaves the focus where it was. An editable field
+// clicked into accepts typing.
+TEST(Program, ClicksOnAPageGoToTheControlUnderThePointer) {
+  ProgramRun run;
+  run.action = [&] {
+    QWidget *frame = Widget(Frame());
+    ASSERT_NE(frame, nullptr);
+    QWindow *window = frame->windowHandle();
+    ASSERT_NE(window, nullptr);
+    PMWND *nb = PmFind(Notebook());
+    auto clickAt = [&](QWidget *w, QPoint local) {
+      QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, w->mapTo(frame, local));
+      QApplication::processEvents();
+    };
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE("page " + std::to_string(i + 1));
+      PMNBGEOM g = PmNotebookGeometry(nb, nb->w->size(), nb->w->font());
+      clickAt(nb->w, g.rcTabs[i].center());
+      HWND hwndDlg = PageDialog(i);
+      ASSERT_EQ(TopPage(), hwndDlg);
+      int clicked = 0;
+      for (PMWND *pc : PmChildren(hwndDlg)) {
+        if (!pc->w || !pc->w->isVisible() || (pc->kind != PMK_ENTRY && pc->kind != PMK_BUTTON))
+          continue;
+        if (pc->kind == PMK_BUTTON && pc->id != DID_CANCEL)
+          continue; // Help opens its box; Cancel only takes the focus on a press
+        SCOPED_TRACE("control " + std::to_string(pc->id));
+        if (pc->kind == PMK_BUTTON) {
+          // pressed and let go beside it: focused, not clicked
+          QPoint in = pc->w->mapTo(frame, pc->w->rect().center());
+          QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, in);
+          QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier,
+                              in + QPoint(0, pc->w->height() * 2));
+          QApplication::processEvents();
+        } else {
+          clickAt(pc->w, pc->w->rect().center());
+        }
+        EXPECT_EQ(QApplication::focusWidget(), pc->w)
+            << "focus on " << (QApplication::focusWidget()
+                                   ? QApplication::focusWidget()->metaObject()->className()
+                                   : "nothing");
+        ++clicked;
+      }
+      EXPECT_GT(clicked, 0);
+      // a text of the page, and its background: the focus stays
+      QWidget *before = QApplication::focusWidget();
+      for (PMWND *pc : PmChildren(hwndDlg)) {
+        if (pc->kind == PMK_STATIC && pc->w && pc->w->isVisible() && !pc->text.empty() &&
+            pc->w->childAt(pc->w->rect().center()) == nullptr) {
+          clickAt(pc->w, QPoint(1, pc->w->height() / 2));
+          EXPECT_EQ(QApplication::focusWidget(), before) << "after a click on " << pc->text;
+          break;
+        }
+      }
+      clickAt(Widget(hwndDlg), QPoint(2, 2));
+      EXPECT_EQ(QApplication::focusWidget(), before) << "after a click on the background";
+    }
+    // the PM sessions field of page 2 takes what is typed
+    clickAt(nb->w, PmNotebookGeometry(nb, nb->w->size(), nb->w->font()).rcTabs[1].center());
+    QWidget *pm = Widget(WinWindowFromID(PageDialog(1), 2027));
+    ASSERT_NE(pm, nullptr);
+    clickAt(pm, pm->rect().center());
+    QTest::keyClicks(QApplication::focusWidget(), "77");
+    QApplication::processEvents();
+    EXPECT_NE(ItemText(PageDialog(1), 2027).find("77"), std::string::npos)
+        << ItemText(PageDialog(1), 2027);
+    WinPostMsg(PageDialog(0), WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID);
+  };
+  run.Go();
+  EXPECT_FALSE(run.watchdogFired);
 }
 
 // Clicking a tab, or typing its mnemonic, turns to that page.

@@ -391,7 +391,9 @@ TEST_F(PmDialogTest, ControlsOfAHiddenDialogGetTheirWidgetsWhenItIsFirstShown) {
   WinShowWindow(hwndDlg, TRUE);
   Settle();
   QWidget *dlg = WidgetOf(hwndDlg);
-  // every control has its widget now, stacked in creation order
+  // every control has its widget now, stacked as the window list goes:
+  // the first made uppermost (a template's controls are each put at the
+  // bottom), so that frames drawn round fields lie beneath them
   std::vector<QWidget *> order;
   for (HWND h = WinQueryWindow(hwndDlg, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT)) {
     SCOPED_TRACE(WinQueryWindowUShort(h, QWS_ID));
@@ -401,7 +403,7 @@ TEST_F(PmDialogTest, ControlsOfAHiddenDialogGetTheirWidgetsWhenItIsFirstShown) {
   }
   QObjectList stack = dlg->children();
   for (size_t i = 1; i < order.size(); ++i)
-    EXPECT_LT(stack.indexOf(order[i - 1]), stack.indexOf(order[i])) << "control #" << i;
+    EXPECT_GT(stack.indexOf(order[i - 1]), stack.indexOf(order[i])) << "control #" << i;
   // with their texts, places and visibility
   EXPECT_TRUE(WinIsWindowVisible(hwndNumber));
   EXPECT_FALSE(WinIsWindowVisible(WinWindowFromID(hwndDlg, TID_TOP)));
