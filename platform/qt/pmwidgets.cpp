@@ -279,6 +279,31 @@ void PmButtonWidget::resizeEvent(QResizeEvent *e) {
   PmWidgetResized(this);
 }
 
+// The push button with the focus is the one Enter presses, so it wears the
+// default button's look while it has the focus; with the focus anywhere
+// else the dialog's own default button (BS_DEFAULT) wears it.
+static void PmDefaultLookTo(QWidget *dialog, QWidget *focused) {
+  PMWND *pd = PmFromWidget(dialog);
+  if (!pd)
+    return;
+  for (PMWND *pc : PmChildren(pd->hwnd))
+    if (pc->kind == PMK_BUTTON && pc->w)
+      static_cast<PmButtonWidget *>(pc->w)->setDefault(
+          focused ? pc->w == focused : (pc->flStyle & BS_DEFAULT) != 0);
+}
+
+void PmButtonWidget::focusInEvent(QFocusEvent *e) {
+  QPushButton::focusInEvent(e);
+  if (e->reason() != Qt::PopupFocusReason)
+    PmDefaultLookTo(parentWidget(), this);
+}
+
+void PmButtonWidget::focusOutEvent(QFocusEvent *e) {
+  QPushButton::focusOutEvent(e);
+  if (e->reason() != Qt::PopupFocusReason)
+    PmDefaultLookTo(parentWidget(), nullptr);
+}
+
 // ---- entry fields -----------------------------------------------------------
 PmEntryWidget::PmEntryWidget(QWidget *parent) : QLineEdit(parent) {
   setFrame(false);

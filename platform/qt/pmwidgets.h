@@ -60,6 +60,8 @@ public:
 protected:
   void paintEvent(QPaintEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
+  void focusInEvent(QFocusEvent *e) override;
+  void focusOutEvent(QFocusEvent *e) override;
 };
 
 class PmEntryWidget : public QLineEdit {

@@ -456,6 +456,31 @@ TEST_F(PmDialogTest, LargeApplicationFontShrinksUntilThePageFits) {
   EXPECT_LE(cy, 479);
 }
 
+// The push button with the focus is the one Enter presses, and it wears
+// the default button's look while it has it; with the focus anywhere else
+// the dialog's default button wears it.
+TEST_F(PmDialogTest, FocusedPushButtonWearsTheDefaultLook) {
+  LoadShown();
+  struct ROW {
+    ULONG idFocus;
+    ULONG idDefault;
+  } rows[] = {{TID_HELP, TID_HELP},
+              {TID_VALUE, DID_CANCEL},
+              {TID_MNEMONIC, TID_MNEMONIC},
+              {TID_EDIT, DID_CANCEL},
+              {DID_CANCEL, DID_CANCEL}};
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.idFocus);
+    ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, WinWindowFromID(f.hwndDlg, r.idFocus)));
+    Settle();
+    for (ULONG id : {(ULONG)DID_CANCEL, (ULONG)TID_HELP, (ULONG)TID_MNEMONIC}) {
+      auto *b = qobject_cast<QPushButton *>(WidgetOf(WinWindowFromID(f.hwndDlg, id)));
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(b->isDefault(), id == r.idDefault) << "button " << id;
+    }
+  }
+}
+
 TEST_F(PmDialogTest, PushButtonClickIsPostedToTheDialog) {
   LoadShown();
   g_events.clear();
