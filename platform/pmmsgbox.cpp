@@ -97,6 +97,10 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
   }
 
   box.exec();
+  // Without a window manager the keyboard would go to nobody once the box
+  // is gone: the owner's window takes it back.
+  if (parent && parent->isVisible())
+    parent->activateWindow();
   QAbstractButton *clicked = box.clickedButton();
   for (const BTN &b : btns)
     if (clicked && clicked == box.button(b.sb))

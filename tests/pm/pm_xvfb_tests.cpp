@@ -2,12 +2,17 @@
 // 570 x 479, without a window manager and (when one is installed) with one.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -95,14 +100,23 @@ std::string RunCommand(const std::string &cmd) {
   return out;
 }
 
+void Settle(int ms) {
+  for (int i = 0; i < ms / 10; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    usleep(10000);
+  }
+}
+
 struct SHOWN {
   std::string xwininfo, extents;
   SWP swp;
   RECTL rclClient;
 };
 
-// The program's frame on the given display, shown and measured.
-void ShowFrame(const std::string &disp, bool fWaitForDecorations, SHOWN *ps) {
+// The program's frame on the given display, shown and measured; whileShown,
+// when given, runs before the frame goes.
+void ShowFrame(const std::string &disp, bool fWaitForDecorations, SHOWN *ps,
+               const std::function<void(HWND, QWidget *)> &whileShown = nullptr) {
   setenv("DISPLAY", disp.c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   HAB hab = WinInitialize(0);
@@ -116,20 +130,14 @@ void ShowFrame(const std::string &disp, bool fWaitForDecorations, SHOWN *ps) {
   ASSERT_NE(hwndFrame, NULLHANDLE);
   ASSERT_TRUE(WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, 570, 479, 0x8B));
   QWidget *w = PmFind(hwndFrame)->w;
-  auto settle = [](int ms) {
-    for (int i = 0; i < ms / 10; ++i) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
-      usleep(10000);
-    }
-  };
   for (int i = 0; i < 100; ++i) {
-    settle(50);
+    Settle(50);
     bool exposed = w->windowHandle() && w->windowHandle()->isExposed();
     bool decorated = w->frameGeometry() != w->geometry();
     if (exposed && (!fWaitForDecorations || decorated))
       break;
   }
-  settle(300);
+  Settle(300);
   std::string id = std::to_string(w->winId());
   ASSERT_TRUE(w->windowHandle()->isExposed())
       << RunCommand("xwininfo -display " + disp + " -id " + id) << "geometry " << w->x() << ","
@@ -141,6 +149,8 @@ void ShowFrame(const std::string &disp, bool fWaitForDecorations, SHOWN *ps) {
   ps->extents = RunCommand("xprop -display " + disp + " -id " + id + " _NET_FRAME_EXTENTS");
   WinQueryWindowPos(hwndFrame, &ps->swp);
   WinQueryWindowRect(hwndClient, &ps->rclClient);
+  if (whileShown)
+    whileShown(hwndFrame, w);
   WinDestroyWindow(hwndFrame);
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
@@ -222,3 +232,32 @@ TEST(PmXvfb, DecorationsAreInsideTheFrameSize) {
   EXPECT_EQ(s.rclClient.xRight, cx);
   EXPECT_EQ(s.rclClient.yTop, cy);
 }
+
+// Without a window manager nobody gives the keyboard back when a message
+// box goes: the frame takes it back itself, so that the keys reach the
+// page again without a click.
+TEST(PmXvfb, KeyboardComesBackAfterAMessageBox) {
+  if (!OnPath("Xvfb"))
+    GTEST_SKIP() << "Xvfb missing";
+  Xvfb x;
+  if (!x.Start())
+    GTEST_SKIP() << "Xvfb did not start";
+  SHOWN s;
+  QWindow *focusBefore = nullptr, *focusAfter = nullptr, *frameWindow = nullptr;
+  ULONG answer = 0;
+  ShowFrame(":" + std::to_string(x.display), false, &s, [&](HWND hwndFrame, QWidget *w) {
+    frameWindow = w->windowHandle();
+    focusBefore = QGuiApplication::focusWindow();
+    QTimer::singleShot(300, [] {
+      if (QWidget *box = QApplication::activeModalWidget())
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    answer = WinMessageBox(HWND_DESKTOP, hwndFrame, "text", "title", 0, MB_CANCEL | MB_MOVEABLE);
+    Settle(500);
+    focusAfter = QGuiApplication::focusWindow();
+  });
+  EXPECT_EQ(answer, (ULONG)MBID_CANCEL);
+  ASSERT_EQ(focusBefore, frameWindow);
+  EXPECT_EQ(focusAfter, frameWindow);
+}
+
