@@ -109,6 +109,47 @@ bool ReleaseNumbers(const std::string &r, uint64_t n[3]) {
   return true;
 }
 
+// A line "Key:   1234 kB" of /proc/meminfo or /proc/self/status: the key
+// and the size in bytes.
+bool KbLine(std::string_view view, std::string &key, uint64_t &bytes) {
+  std::string line(view); // strtoull below needs the end of the line
+  size_t colon = line.find(':');
+  if (colon == std::string::npos)
+    return false;
+  const char *p = line.c_str() + colon + 1;
+  char *e = nullptr;
+  errno = 0;
+  unsigned long long kb = strtoull(p, &e, 10);
+  if (e == p || errno != 0 || memchr(p, '-', static_cast<size_t>(e - p)))
+    return false;
+  key = line.substr(0, colon);
+  bytes = kb > (UINT64_MAX >> 10) ? UINT64_MAX : static_cast<uint64_t>(kb) << 10;
+  return true;
+}
+
+// The program's own address space and data segment (VmSize, VmData) from
+// /proc/self/status, lines of the form
+//   VmSize:	  155000 kB
+//   VmData:	   40000 kB
+// Either is 0 when the file does not give it.
+void OwnMemory(const LinuxRoots &roots, uint64_t &vmSize, uint64_t &vmData) {
+  vmSize = vmData = 0;
+  std::string text;
+  if (!ReadSmallFile(roots.proc + "/self/status", text, 65536))
+    return;
+  std::string_view view;
+  std::string key;
+  uint64_t bytes = 0;
+  for (size_t pos = 0; NextLine(text, &pos, &view);) {
+    if (!KbLine(view, key, bytes))
+      continue;
+    if (key == "VmSize")
+      vmSize = bytes;
+    else if (key == "VmData")
+      vmData = bytes;
+  }
+}
+
 // /proc/meminfo, lines of the form
 //   MemTotal:       16314888 kB
 //   MemAvailable:    9876543 kB
@@ -122,19 +163,11 @@ bool Meminfo(const LinuxRoots &roots, MemSnapshot &m) {
   bool haveTotal = false, haveAvail = false, haveSwap = false;
   uint64_t total = 0, avail = 0, swapFree = 0, memFree = 0, buffers = 0, cached = 0;
   std::string_view view;
+  std::string key;
+  uint64_t bytes = 0;
   for (size_t pos = 0; NextLine(text, &pos, &view);) {
-    std::string line(view); // strtoull below needs the end of the line
-    size_t colon = line.find(':');
-    if (colon == std::string::npos)
+    if (!KbLine(view, key, bytes))
       continue;
-    std::string key = line.substr(0, colon);
-    const char *p = line.c_str() + colon + 1;
-    char *e = nullptr;
-    errno = 0;
-    unsigned long long kb = strtoull(p, &e, 10);
-    if (e == p || errno != 0)
-      continue;
-    uint64_t bytes = kb > (UINT64_MAX >> 10) ? UINT64_MAX : static_cast<uint64_t>(kb) << 10;
     if (key == "MemTotal") {
       total = bytes;
       haveTotal = true;
@@ -413,12 +446,27 @@ APIRET QuerySysValue(const LinuxRoots &roots, SysState &st, ULONG index, uint64_
     } else if (index == QSV_TOTAVAILMEM) {
       value = availAll;
     } else if (index == QSV_MAXPRMEM) {
+      // What this process can still get: the memory available, and under a
+      // limit on the address space or the data segment what the limit
+      // leaves beside what the process already has.
       value = availAll;
-      const int limits[] = {RLIMIT_AS, RLIMIT_DATA};
-      for (int which : limits) {
+      uint64_t vmSize = 0, vmData = 0;
+      bool fOwnRead = false;
+      const struct {
+        int which;
+        const uint64_t *pUsed;
+      } limits[] = {{RLIMIT_AS, &vmSize}, {RLIMIT_DATA, &vmData}};
+      for (const auto &l : limits) {
         rlimit rl{};
-        if (getrlimit(which, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY && rl.rlim_cur < value)
-          value = rl.rlim_cur;
+        if (getrlimit(l.which, &rl) != 0 || rl.rlim_cur == RLIM_INFINITY)
+          continue;
+        if (!fOwnRead) {
+          OwnMemory(roots, vmSize, vmData);
+          fOwnRead = true;
+        }
+        uint64_t left = rl.rlim_cur > *l.pUsed ? rl.rlim_cur - *l.pUsed : 0;
+        if (left < value)
+          value = left;
       }
     } else {
       // shared memory lives in the tmpfs of /dev/shm

@@ -5,6 +5,7 @@
 
 #include <pwd.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/statvfs.h>
@@ -290,6 +291,65 @@ TEST_F(RealHost, StoppedSshfsServerGivesNotReadyWithinASecond) {
   // the other drives still answer
   EXPECT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &fa, sizeof fa), NO_ERROR);
   server.Continue();
+}
+
+// The program's own VmSize or VmData, in bytes.
+uint64_t OwnKb(const char *key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.compare(0, strlen(key), key) == 0 && line[strlen(key)] == ':')
+      return std::stoull(line.substr(strlen(key) + 1));
+  return 0;
+}
+
+// Under a limit on the address space or on the data segment, the private
+// memory is what the limit leaves beside what the process already has,
+// not the whole limit.
+TEST_F(RealHost, PrivateMemoryIsWhatTheLimitLeaves) {
+  struct ROW {
+    int which;
+    const char *used;
+    uint64_t extra;
+  } rows[] = {{RLIMIT_DATA, "VmData", 64ull << 20}, {RLIMIT_AS, "VmSize", 256ull << 20}};
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.used);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(fds[0]);
+      // the value, and the limit less the use before and after the query
+      uint64_t out[3] = {0, 0, 0};
+      uint64_t before = OwnKb(r.used) << 10;
+      rlimit rl{};
+      getrlimit(r.which, &rl);
+      rl.rlim_cur = before + r.extra;
+      if (before != 0 && setrlimit(r.which, &rl) == 0) {
+        FreshHost();
+        ULONG v = 0;
+        if (DosQuerySysInfo(QSV_MAXPRMEM, QSV_MAXPRMEM, &v, sizeof v) == NO_ERROR) {
+          out[0] = v;
+          out[1] = rl.rlim_cur - before;
+          out[2] = rl.rlim_cur - (OwnKb(r.used) << 10);
+        }
+      }
+      ssize_t ignored = write(fds[1], out, sizeof out);
+      (void)ignored;
+      _exit(0);
+    }
+    close(fds[1]);
+    uint64_t got[3] = {0, 0, 0};
+    ssize_t n = read(fds[0], got, sizeof got);
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    ASSERT_EQ(n, static_cast<ssize_t>(sizeof got));
+    ASSERT_NE(got[1], 0u) << "the limit could not be set or the value not read";
+    // the use may have grown a little while the host was made
+    EXPECT_LE(got[0], got[1]) << "more than the limit leaves";
+    EXPECT_GE(got[0] + (4u << 20), got[2]) << "less than the limit leaves";
+  }
 }
 
 // An sshfs share root mounted without allow_other is closed to every other
