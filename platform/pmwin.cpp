@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <fontconfig/fontconfig.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <climits>
@@ -765,7 +766,15 @@ HAB WinInitialize(ULONG flOptions) {
   // toolkit touches a font, so the toolkit finds it ready instead of reading
   // it a second time. Once a process has a configuration it keeps it: fonts
   // in use refer to it.
+  // A second thread takes address space of its own: its stack, and at its
+  // first allocation an arena of the C library's allocator (64 MB
+  // reserved). Under a limit on the address space that can be more than
+  // the program has to spare, and the font library does not survive an
+  // allocation that fails; the toolkit then reads the configuration itself.
   static bool s_fFontSetupTried = false;
+  rlimit rlAs{};
+  if (getrlimit(RLIMIT_AS, &rlAs) == 0 && rlAs.rlim_cur != RLIM_INFINITY)
+    s_fFontSetupTried = true;
   std::thread fontSetup;
   if (!s_fFontSetupTried) {
     s_fFontSetupTried = true;

@@ -70,9 +70,13 @@ struct Snapshot {
   std::string output;
   int rc = -1;
 
-  // env: NAME=VALUE settings for the tool
-  void Take(const std::vector<std::string> &env = {}) {
-    std::vector<std::string> argv = {"env"};
+  // env: NAME=VALUE settings for the tool; asLimit: a limit on its address
+  // space in bytes, 0 for none
+  void Take(const std::vector<std::string> &env = {}, uint64_t asLimit = 0) {
+    std::vector<std::string> argv;
+    if (asLimit)
+      argv = {"prlimit", "--as=" + std::to_string(asLimit)};
+    argv.push_back("env");
     argv.insert(argv.end(), env.begin(), env.end());
     argv.push_back(TOLV_SNAPSHOT);
     argv.push_back(dir.path());
@@ -165,6 +169,37 @@ TEST(Snapshot, DecimalPointInAnyLocale) {
   std::string minutes = Cell(snap.page[1], 1012), tick = Cell(snap.page[2], 2013);
   EXPECT_TRUE(std::regex_match(minutes, std::regex(" *[0-9]+\\.[0-9][0-9]"))) << minutes;
   EXPECT_TRUE(std::regex_match(tick, std::regex(" *[0-9]+\\.[0-9] ms"))) << tick;
+}
+
+// Under a limit on the address space the program needs no more room than
+// it needs with a single arena of the C library's allocator: a second
+// thread would reserve one of its own (64 MB), and the font library does
+// not survive the allocation that then fails.
+TEST(Snapshot, AnAddressSpaceLimitCostsNoArena) {
+#if TOLV_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve far more address space than any limit";
+#else
+  auto runs = [](uint64_t mb, bool fOneArena) {
+    Snapshot snap;
+    snap.Take(fOneArena ? std::vector<std::string>{"MALLOC_ARENA_MAX=1"}
+                        : std::vector<std::string>{},
+              mb << 20);
+    return snap.rc == 0;
+  };
+  // the least limit, in MB, at which it runs with one arena
+  uint64_t lo = 16, hi = 2048;
+  ASSERT_TRUE(runs(hi, true)) << "does not run even within " << hi << " MB";
+  while (hi - lo > 2) {
+    uint64_t mid = (lo + hi) / 2;
+    (runs(mid, true) ? hi : lo) = mid;
+  }
+  Snapshot snap;
+  snap.Take({}, (hi + 8) << 20);
+  EXPECT_EQ(snap.rc, 0) << "within " << hi + 8 << " MB (" << hi
+                        << " MB with one arena):\n"
+                        << snap.output;
+  EXPECT_GT(snap.page[1].size(), 20u);
+#endif
 }
 
 TEST(Snapshot, LoopExt4OnLocalPage) {
