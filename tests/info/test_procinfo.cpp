@@ -117,6 +117,84 @@ TEST_F(ProcInfoTest, FailedQueriesLeaveFields) {
   EXPECT_STREQ(Mem.PriVariation, "");
 }
 
+// Every field of want, compared with the record.
+void ExpectMem(const MEM &want, const MEM &got) {
+  EXPECT_EQ(got.MaxVIOSessions, want.MaxVIOSessions);
+  EXPECT_EQ(got.MaxPMSessions, want.MaxPMSessions);
+  EXPECT_EQ(got.MaxVDMSessions, want.MaxVDMSessions);
+  EXPECT_STREQ(got.PriVariation, want.PriVariation);
+  EXPECT_EQ(got.MaxWait, want.MaxWait);
+  EXPECT_EQ(got.MinTime, want.MinTime);
+  EXPECT_EQ(got.MaxTime, want.MaxTime);
+  EXPECT_DOUBLE_EQ(got.TimerInterval, want.TimerInterval);
+  EXPECT_DOUBLE_EQ(got.PageSize, want.PageSize);
+  EXPECT_DOUBLE_EQ(got.TotPhysMem, want.TotPhysMem);
+  EXPECT_DOUBLE_EQ(got.TotResMem, want.TotResMem);
+  EXPECT_DOUBLE_EQ(got.AllProcMem, want.AllProcMem);
+  EXPECT_DOUBLE_EQ(got.PerProcMem, want.PerProcMem);
+  EXPECT_DOUBLE_EQ(got.SharedMem, want.SharedMem);
+}
+
+// One query fails, the one before it having answered: the failing query's
+// field keeps what it held (zero at the first call, or an earlier value),
+// not what that answer left in the buffer, and every other field takes its
+// answer.
+TEST_F(ProcInfoTest, FailedQueryLeavesOnlyItsField) {
+  struct Step {
+    const char *name;
+    ULONG index;
+    uint64_t value;                          // what it gives when it succeeds
+    void (*keep)(MEM &want, const MEM &was); // its field as it was
+  };
+  const std::vector<Step> steps = {
+      {"text sessions", QSV_MAX_TEXT_SESSIONS, 16,
+       [](MEM &w, const MEM &o) { w.MaxVIOSessions = o.MaxVIOSessions; }},
+      {"PM sessions", QSV_MAX_PM_SESSIONS, 12,
+       [](MEM &w, const MEM &o) { w.MaxPMSessions = o.MaxPMSessions; }},
+      {"VDM sessions", QSV_MAX_VDM_SESSIONS, 240,
+       [](MEM &w, const MEM &o) { w.MaxVDMSessions = o.MaxVDMSessions; }},
+      {"priority variation", QSV_DYN_PRI_VARIATION, 5,
+       [](MEM &w, const MEM &o) { std::strcpy(w.PriVariation, o.PriVariation); }},
+      {"max wait", QSV_MAX_WAIT, 3, [](MEM &w, const MEM &o) { w.MaxWait = o.MaxWait; }},
+      {"min slice", QSV_MIN_SLICE, 32, [](MEM &w, const MEM &o) { w.MinTime = o.MinTime; }},
+      {"max slice", QSV_MAX_SLICE, 248, [](MEM &w, const MEM &o) { w.MaxTime = o.MaxTime; }},
+      {"timer interval", QSV_TIMER_INTERVAL, 310,
+       [](MEM &w, const MEM &o) { w.TimerInterval = o.TimerInterval; }},
+      {"page size", QSV_PAGE_SIZE, 4096, [](MEM &w, const MEM &o) { w.PageSize = o.PageSize; }},
+      {"physical", QSV_TOTPHYSMEM, 16776704,
+       [](MEM &w, const MEM &o) { w.TotPhysMem = o.TotPhysMem; }},
+      {"resident", QSV_TOTRESMEM, 8ull << 30,
+       [](MEM &w, const MEM &o) { w.TotResMem = o.TotResMem; }},
+      {"public", QSV_TOTAVAILMEM, 1536, [](MEM &w, const MEM &o) { w.AllProcMem = o.AllProcMem; }},
+      {"private", QSV_MAXPRMEM, 3ull << 30,
+       [](MEM &w, const MEM &o) { w.PerProcMem = o.PerProcMem; }},
+      {"shared", QSV_MAXSHMEM, 512, [](MEM &w, const MEM &o) { w.SharedMem = o.SharedMem; }},
+  };
+  // The record when every query answers.
+  const MEM answered = {16,   12,  240,     "DYNAMIC", 3,   32,        248,
+                        31.0, 4.0, 16383.5, 8388608.0, 1.5, 3145728.0, 0.5};
+  // The record at the first call, and one left by an earlier call.
+  const MEM zero = {};
+  const MEM earlier = {901,  902,  903,   "ABSOLUTE", 905,   906,   907,
+                       90.8, 90.9, 910.0, 911.0,      912.0, 913.0, 914.0};
+
+  for (const Step &failing : steps) {
+    for (const MEM *was : {&zero, &earlier}) {
+      SCOPED_TRACE(testing::Message()
+                   << failing.name << " fails, " << (was == &zero ? "first call" : "later call"));
+      for (const Step &s : steps)
+        host.SetSysValue(s.index, s.value);
+      host.FailSysValue(failing.index);
+      Mem = *was;
+      Buf = 4242; // an earlier query's answer
+      GetProcInfo();
+      MEM want = answered;
+      failing.keep(want, *was);
+      ExpectMem(want, Mem);
+    }
+  }
+}
+
 TEST_F(ProcInfoTest, QueryOrder) {
   GetProcInfo();
   EXPECT_EQ(host.IdsOf(ScriptedHost::Op::SysValue),
