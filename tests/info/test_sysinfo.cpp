@@ -187,6 +187,97 @@ TEST_F(SysInfoTest, FailedQueriesLeaveFields) {
   EXPECT_EQ(Sys.RunningTime, 90000.0L);
 }
 
+// Every field of want, compared with the record.
+void ExpectSys(const SYS &want, const SYS &got) {
+  EXPECT_EQ(got.OSVer1, want.OSVer1);
+  EXPECT_EQ(got.OSVer2, want.OSVer2);
+  EXPECT_EQ(got.OSVer3, want.OSVer3);
+  EXPECT_EQ(got.OSRev, want.OSRev);
+  EXPECT_STREQ(got.CSDLevel, want.CSDLevel);
+  EXPECT_STREQ(got.KernelRev, want.KernelRev);
+  EXPECT_EQ(got.StartupDrv, want.StartupDrv);
+  EXPECT_EQ(got.Co87installed, want.Co87installed);
+  EXPECT_EQ(got.MachineID, want.MachineID);
+  EXPECT_EQ(got.MachineSubID, want.MachineSubID);
+  EXPECT_EQ(got.NumDiskDrives, want.NumDiskDrives);
+  EXPECT_EQ(got.NumSerialPorts, want.NumSerialPorts);
+  EXPECT_EQ(got.NumPrinters, want.NumPrinters);
+  EXPECT_EQ(got.RunningTime, want.RunningTime);
+}
+
+// One query fails, the one before it having answered: the failing query's
+// field(s) keep what they held (zero at the first call, or an earlier
+// value), not the byte or the buffer that answer left, and every other
+// field takes its answer. The boot drive has no files here, so both probes
+// always write "not determined".
+TEST_F(SysInfoTest, FailedQueryLeavesOnlyItsField) {
+  enum Kind { kDevConfig, kSysValue };
+  struct Step {
+    const char *name;
+    Kind kind;
+    ULONG id;                                // DEVINFO item or QSV index
+    uint64_t value;                          // what it gives when it succeeds
+    void (*keep)(SYS &want, const SYS &was); // its field(s) as they were
+  };
+  const std::vector<Step> steps = {
+      {"coprocessor", kDevConfig, DEVINFO_COPROCESSOR, 0x80,
+       [](SYS &w, const SYS &o) { w.Co87installed = o.Co87installed; }},
+      {"model", kDevConfig, DEVINFO_MODEL, 248,
+       [](SYS &w, const SYS &o) { w.MachineID = o.MachineID; }},
+      {"submodel", kDevConfig, DEVINFO_SUBMODEL, 11,
+       [](SYS &w, const SYS &o) { w.MachineSubID = o.MachineSubID; }},
+      {"floppy", kDevConfig, DEVINFO_FLOPPY, 2,
+       [](SYS &w, const SYS &o) { w.NumDiskDrives = o.NumDiskDrives; }},
+      {"serial", kDevConfig, DEVINFO_RS232, 3,
+       [](SYS &w, const SYS &o) { w.NumSerialPorts = o.NumSerialPorts; }},
+      {"printer", kDevConfig, DEVINFO_PRINTER, 7,
+       [](SYS &w, const SYS &o) { w.NumPrinters = o.NumPrinters; }},
+      {"major version", kSysValue, QSV_VERSION_MAJOR, 45,
+       [](SYS &w, const SYS &o) {
+         w.OSVer1 = o.OSVer1;
+         w.OSVer2 = o.OSVer2;
+       }},
+      {"minor version", kSysValue, QSV_VERSION_MINOR, 14,
+       [](SYS &w, const SYS &o) { w.OSVer3 = o.OSVer3; }},
+      {"revision", kSysValue, QSV_VERSION_REVISION, 6,
+       [](SYS &w, const SYS &o) { w.OSRev = o.OSRev; }},
+      {"boot drive", kSysValue, QSV_BOOT_DRIVE, 3,
+       [](SYS &w, const SYS &o) { w.StartupDrv = o.StartupDrv; }},
+      {"millisecond count", kSysValue, QSV_MS_COUNT, 90000,
+       [](SYS &w, const SYS &o) { w.RunningTime = o.RunningTime; }},
+  };
+  // The record when every query answers.
+  const SYS answered = {
+      4, 5, 14, 6, "not determined\n", "not determined\n", 'C', TRUE, 248, 11, 2, 3, 7, 90000.0L};
+  // The record at the first call, and one left by an earlier call.
+  const SYS zero = {};
+  const SYS earlier = {9,    8,  97, 96, "XR04000", "14.104a", 'Q',
+                       TRUE, 51, 52, 53, 54,        55,        123456.0L};
+
+  for (const Step &failing : steps) {
+    for (const SYS *was : {&zero, &earlier}) {
+      SCOPED_TRACE(testing::Message()
+                   << failing.name << " fails, " << (was == &zero ? "first call" : "later call"));
+      for (const Step &s : steps) {
+        if (s.kind == kDevConfig)
+          host.SetDevConfig(s.id, static_cast<uint8_t>(s.value));
+        else
+          host.SetSysValue(s.id, s.value);
+      }
+      if (failing.kind == kDevConfig)
+        host.FailDevConfig(failing.id);
+      else
+        host.FailSysValue(failing.id);
+      Sys = *was;
+      Buf = 4242; // an earlier query's answer
+      GetSysInfo();
+      SYS want = answered;
+      failing.keep(want, *was);
+      ExpectSys(want, Sys);
+    }
+  }
+}
+
 TEST_F(SysInfoTest, QueryOrder) {
   GetSysInfo();
   EXPECT_EQ(host.IdsOf(ScriptedHost::Op::DevConfig),
