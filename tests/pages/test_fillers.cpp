@@ -166,6 +166,22 @@ const Case kMemoryCases[] = {
        h.SetSysValue(QSV_TOTRESMEM, 1024 * 3000);
      },
      {{2024, "      1000 KB"}, {2025, "      2000 KB"}, {2017, "      3000 KB"}}},
+    // A half kilobyte rounds up and less than a half rounds down. The whole
+    // parts are odd, as printf takes a tie to the even neighbour.
+    {"PublicPrivateResidentRoundHalfUp",
+     [](ScriptedHost &h) {
+       h.SetSysValue(QSV_TOTAVAILMEM, 1024 * 1001 + 512); // 1001.5 KB
+       h.SetSysValue(QSV_MAXPRMEM, 1024 * 2001 + 512);    // 2001.5 KB
+       h.SetSysValue(QSV_TOTRESMEM, 1024 * 3001 + 512);   // 3001.5 KB
+     },
+     {{2024, "      1002 KB"}, {2025, "      2002 KB"}, {2017, "      3002 KB"}}},
+    {"PublicPrivateResidentBelowHalfRoundDown",
+     [](ScriptedHost &h) {
+       h.SetSysValue(QSV_TOTAVAILMEM, 1024 * 1001 + 502); // 1001.49 KB
+       h.SetSysValue(QSV_MAXPRMEM, 1024 * 2001 + 502);    // 2001.49 KB
+       h.SetSysValue(QSV_TOTRESMEM, 1024 * 3001 + 502);   // 3001.49 KB
+     },
+     {{2024, "      1001 KB"}, {2025, "      2001 KB"}, {2017, "      3001 KB"}}},
     {"TimeSlice",
      [](ScriptedHost &h) {
        h.SetSysValue(QSV_MIN_SLICE, 32);
