@@ -151,6 +151,8 @@ TEST_F(PreparedRootsTest, VersionAndProbes) {
       {"6.1.0-13-amd64", 6, 0, 1, 0, "6.1.0-13-amd64"},
       {"6.18.44-fc-v3296-long", 6, 0, 18, 44, "6.18.44-fc"}, // cut after a part
       {"5.4", 5, 0, 4, 0, "5.4"},                            // the file ends inside the value
+      {"5.10.226", 5, 0, 10, 226, "5.10.226"},               // a long-term kernel
+      {"4.19.325-cip112-rt", 4, 0, 19, 325, "4.19.325-cip112"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.release);
