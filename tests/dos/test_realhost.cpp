@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -127,6 +128,90 @@ TEST_F(RealHost, SystemValuesMatchTheKernel) {
   ASSERT_EQ(clock_getres(CLOCK_MONOTONIC_COARSE, &res), 0);
   ASSERT_EQ(DosQuerySysInfo(QSV_TIMER_INTERVAL, QSV_TIMER_INTERVAL, &v, 8), NO_ERROR);
   EXPECT_EQ(v, (static_cast<uint64_t>(res.tv_nsec) + 50000) / 100000);
+}
+
+// The scheduling class of the asking thread decides the priority
+// variation: dynamic (1) in the fair classes, absolute (0) in the
+// real-time ones. Without a slice file the minimum slice is the
+// round-robin interval where the scheduler gives one, else the scheduler
+// tick; a FIFO thread has no interval, so it gets the tick. Each class is
+// tried in a child of its own (the real-time ones need root; a class the
+// machine refuses is passed over).
+TEST_F(RealHost, SchedulingClassGivesVariationAndMinimumSlice) {
+  char tmpl[] = "/tmp/tolv-sched-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  struct Cleanup {
+    std::string dir;
+    ~Cleanup() { rmdir(dir.c_str()); }
+  } cleanup{tmpl};
+  struct ROW {
+    const char *what;
+    int policy, priority;
+    uint64_t want;
+  } rows[] = {{"SCHED_OTHER", SCHED_OTHER, 0, 1},
+              {"SCHED_BATCH", SCHED_BATCH, 0, 1},
+              {"SCHED_IDLE", SCHED_IDLE, 0, 1},
+              {"SCHED_FIFO", SCHED_FIFO, 1, 0},
+              {"SCHED_RR", SCHED_RR, 1, 0},
+              {"SCHED_FIFO, reset on fork", SCHED_FIFO | SCHED_RESET_ON_FORK, 1, 0}};
+  std::string refused;
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.what);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(fds[0]);
+      // set, the two answers, the two values, and the slice expected
+      uint64_t out[6] = {0, 0, 0, 0, 0, 0};
+      sched_param sp{};
+      sp.sched_priority = r.priority;
+      if (sched_setscheduler(0, r.policy, &sp) == 0) {
+        out[0] = 1;
+        dos::LinuxRoots roots; // no slice file under these
+        roots.proc = tmpl;
+        roots.sys = tmpl;
+        dos::LinuxHostWithRoots(roots);
+        uint64_t v = 0;
+        out[1] = DosQuerySysInfo(QSV_DYN_PRI_VARIATION, QSV_DYN_PRI_VARIATION, &v, sizeof v);
+        out[3] = v;
+        v = 0;
+        out[2] = DosQuerySysInfo(QSV_MIN_SLICE, QSV_MIN_SLICE, &v, sizeof v);
+        out[4] = v;
+        timespec ts{};
+        if (sched_rr_get_interval(0, &ts) != 0 || (ts.tv_sec == 0 && ts.tv_nsec == 0))
+          clock_getres(CLOCK_MONOTONIC_COARSE, &ts);
+        uint64_t ns = static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + ts.tv_nsec;
+        out[5] = (ns + 500000) / 1000000;
+      }
+      ssize_t ignored = write(fds[1], out, sizeof out);
+      (void)ignored;
+      _exit(0);
+    }
+    close(fds[1]);
+    uint64_t got[6] = {0, 0, 0, 0, 0, 0};
+    ssize_t n = read(fds[0], got, sizeof got);
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    ASSERT_EQ(n, static_cast<ssize_t>(sizeof got));
+    if (got[0] == 0) {
+      ASSERT_NE(r.priority, 0) << "a fair class was refused";
+      refused += std::string(refused.empty() ? "" : ", ") + r.what;
+      continue;
+    }
+    ASSERT_EQ(got[1], NO_ERROR);
+    EXPECT_EQ(got[3], r.want);
+    ASSERT_EQ(got[2], NO_ERROR);
+    EXPECT_EQ(got[4], got[5]);
+    if ((r.policy & ~SCHED_RESET_ON_FORK) == SCHED_FIFO) {
+      timespec tick{};
+      ASSERT_EQ(clock_getres(CLOCK_MONOTONIC_COARSE, &tick), 0);
+      EXPECT_EQ(got[4], (static_cast<uint64_t>(tick.tv_nsec) + 500000) / 1000000);
+    }
+  }
+  if (!refused.empty())
+    GTEST_SKIP() << "the machine refused " << refused;
 }
 
 // How many drives answer an attach query.
