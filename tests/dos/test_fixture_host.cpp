@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "dos_linux.h"
 #include "doscalls.h"
@@ -117,6 +119,22 @@ protected:
     return rc;
   }
 
+  // A fresh host on the same tree: it reads the once-read facts (the CPU
+  // block, the kernel release) and meminfo anew.
+  void Restart() {
+    auto fresh = dos::NewLinuxHost(roots_);
+    dos::SetHost(fresh.get());
+    host_ = std::move(fresh);
+  }
+
+  // Writes the file, or removes it when text is nullptr.
+  void WriteOrRemove(const fs::path &p, const char *text) {
+    if (text)
+      Write(p, text);
+    else
+      fs::remove(p);
+  }
+
   uint64_t Value64(ULONG index) {
     uint64_t v = 0;
     EXPECT_EQ(DosQuerySysInfo(index, index, &v, sizeof v), NO_ERROR) << "index " << index;
@@ -179,6 +197,263 @@ TEST_F(FixtureHost, DeviceConfigurationFromSysAndCpuinfo) {
   }
   BYTE b = 0;
   EXPECT_NE(DosDevConfig(&b, DEVINFO_ADAPTER), NO_ERROR); // no graphics in the tree
+}
+
+// The scheduler's figures, each from its own file. The minimum slice is the
+// EEVDF base slice where debugfs shows it, else the CFS granularity, in
+// milliseconds rounded; the maximum wait is the real-time period in
+// seconds rounded up, and there is none when real-time threads are not
+// throttled. A file that does not hold an unsigned number counts as
+// missing.
+TEST_F(FixtureHost, SchedulerValuesFromTheirFiles) {
+  const APIRET kAnyFailure = 0xFFFFFFFF;
+  struct Row {
+    const char *what;
+    // the files' contents; nullptr: no such file
+    const char *baseSlice, *granularity, *rtPeriod, *rtRuntime;
+    ULONG index;
+    APIRET rc; // kAnyFailure: some failure
+    uint64_t want;
+  } rows[] = {
+      {"base slice before granularity", "3000000\n", "5000000\n", nullptr, nullptr, QSV_MIN_SLICE,
+       NO_ERROR, 3},
+      {"base slice alone", "3000000\n", nullptr, nullptr, nullptr, QSV_MIN_SLICE, NO_ERROR, 3},
+      {"granularity alone", nullptr, "2250000\n", nullptr, nullptr, QSV_MIN_SLICE, NO_ERROR, 2},
+      {"granularity rounds up", nullptr, "5600000\n", nullptr, nullptr, QSV_MIN_SLICE, NO_ERROR, 6},
+      {"negative base slice", "-3000000\n", "7000000\n", nullptr, nullptr, QSV_MIN_SLICE, NO_ERROR,
+       7},
+      {"base slice not a number", "fast\n", "7000000\n", nullptr, nullptr, QSV_MIN_SLICE, NO_ERROR,
+       7},
+      {"period of a second", nullptr, nullptr, "1000000\n", "950000\n", QSV_MAX_WAIT, NO_ERROR, 1},
+      {"period below a second", nullptr, nullptr, "950000\n", "900000\n", QSV_MAX_WAIT, NO_ERROR,
+       1},
+      {"period rounds up", nullptr, nullptr, "1200000\n", "950000\n", QSV_MAX_WAIT, NO_ERROR, 2},
+      {"no throttling", nullptr, nullptr, "1000000\n", "-1\n", QSV_MAX_WAIT, ERROR_NOT_SUPPORTED,
+       0},
+      {"negative period", nullptr, nullptr, "-1000000\n", "950000\n", QSV_MAX_WAIT, kAnyFailure, 0},
+      {"no period", nullptr, nullptr, nullptr, "950000\n", QSV_MAX_WAIT, kAnyFailure, 0},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    WriteOrRemove(dir_ / "sys/kernel/debug/sched/base_slice_ns", r.baseSlice);
+    WriteOrRemove(dir_ / "proc/sys/kernel/sched_min_granularity_ns", r.granularity);
+    WriteOrRemove(dir_ / "proc/sys/kernel/sched_rt_period_us", r.rtPeriod);
+    WriteOrRemove(dir_ / "proc/sys/kernel/sched_rt_runtime_us", r.rtRuntime);
+    uint64_t v = 12345;
+    APIRET rc = DosQuerySysInfo(r.index, r.index, &v, sizeof v);
+    if (r.rc == kAnyFailure) {
+      EXPECT_NE(rc, NO_ERROR);
+    } else {
+      EXPECT_EQ(rc, r.rc);
+    }
+    EXPECT_EQ(v, rc == NO_ERROR ? r.want : 12345u);
+  }
+}
+
+// Shared memory is the free space of the tmpfs that holds it (what a user
+// may still take, without the blocks kept for root), never more than the
+// memory available; where that file system is missing, the kernel's
+// shmmax, at most the memory available just the same.
+TEST_F(FixtureHost, SharedMemoryIsItsSpaceOrShmmaxAtMostTheMemory) {
+  const char *plenty = "MemTotal: 4294967296 kB\nMemAvailable: 4294967296 kB\nSwapFree: 0 kB\n";
+  const char *little = "MemTotal: 2048 kB\nMemAvailable: 1000 kB\nSwapFree: 24 kB\n";
+  enum Want { kSpace, kMemory, kShmmax, kFails };
+  struct Row {
+    const char *what;
+    const char *meminfo;
+    bool shm;           // the tmpfs directory exists
+    const char *shmmax; // nullptr: no such file
+    Want want;
+  } rows[] = {
+      {"space below the memory", plenty, true, "123456789\n", kSpace},
+      {"memory below the space", little, true, "123456789\n", kMemory},
+      {"no tmpfs: shmmax", plenty, false, "123456789\n", kShmmax},
+      {"no tmpfs: shmmax above the memory", little, false, "18446744073692774399\n", kMemory},
+      {"neither", plenty, false, nullptr, kFails},
+  };
+  const fs::path shm = dir_ / "shm";
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    Write(dir_ / "proc/meminfo", r.meminfo);
+    WriteOrRemove(dir_ / "proc/sys/kernel/shmmax", r.shmmax);
+    if (r.shm)
+      fs::create_directories(shm);
+    else
+      fs::remove_all(shm);
+    Restart(); // meminfo is read anew
+
+    // The free space of the directory's file system, asked before and after
+    // the host asks; another program may write to it meanwhile.
+    auto space = [&] {
+      struct statvfs sv {};
+      EXPECT_EQ(statvfs(shm.c_str(), &sv), 0);
+      return static_cast<uint64_t>(sv.f_bavail) * sv.f_frsize;
+    };
+    uint64_t before = 0, after = 0, v = 12345;
+    APIRET rc = NO_ERROR;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      before = r.shm ? space() : 0;
+      rc = DosQuerySysInfo(QSV_MAXSHMEM, QSV_MAXSHMEM, &v, sizeof v);
+      after = r.shm ? space() : 0;
+      if (before == after)
+        break;
+    }
+    ASSERT_EQ(before, after) << "the free space kept changing";
+    if (r.want == kFails) {
+      EXPECT_NE(rc, NO_ERROR);
+      EXPECT_EQ(v, 12345u);
+      continue;
+    }
+    ASSERT_EQ(rc, NO_ERROR);
+    if (r.want == kSpace) {
+      ASSERT_LT(before, 4294967296ull * 1024) << "the fixture needs more memory than space";
+      EXPECT_EQ(v, before);
+    } else if (r.want == kMemory) {
+      EXPECT_EQ(v, 1024u * 1024);
+    } else {
+      EXPECT_EQ(v, 123456789u);
+    }
+  }
+}
+
+// The CPU's floating-point unit, family and model from the first block of
+// cpuinfo, as x86 and ARM kernels write it; a CPU that tells none of them
+// (RISC-V) leaves the three items unanswered.
+TEST_F(FixtureHost, CpuItemsFromEachKindOfCpuinfo) {
+  struct Item {
+    APIRET rc;
+    BYTE want; // when rc is NO_ERROR
+  };
+  struct Row {
+    const char *what;
+    const char *cpuinfo;
+    Item fpu, family, model;
+  } rows[] = {
+      {"x86 without fpu",
+       "processor\t: 0\nvendor_id\t: GenuineIntel\ncpu family\t: 4\nmodel\t\t: 2\n"
+       "model name\t: 486 SX\nfpu\t\t: no\nflags\t\t: vme\n\n",
+       {NO_ERROR, 0},
+       {NO_ERROR, 4},
+       {NO_ERROR, 2}},
+      {"x86 with fpu",
+       "processor\t: 0\nvendor_id\t: AuthenticAMD\ncpu family\t: 25\nmodel\t\t: 97\n"
+       "model name\t: AMD Ryzen 9 7950X\nfpu\t\t: yes\nflags\t\t: fpu vme de pse\n\n",
+       {NO_ERROR, 1},
+       {NO_ERROR, 25},
+       {NO_ERROR, 97}},
+      {"arm64",
+       "processor\t: 0\nBogoMIPS\t: 50.00\n"
+       "Features\t: fp asimd evtstrm aes pmull sha1 sha2 crc32 atomics fphp asimdhp cpuid\n"
+       "CPU implementer\t: 0x41\nCPU architecture: 8\nCPU variant\t: 0x1\nCPU part\t: 0xd0c\n"
+       "CPU revision\t: 1\n\nprocessor\t: 1\nCPU implementer\t: 0x51\n",
+       {NO_ERROR, 1},
+       {NO_ERROR, 0x41},
+       {NO_ERROR, 0x0c}},
+      {"32-bit ARM with vfp",
+       "processor\t: 0\nmodel name\t: ARMv7 Processor rev 5 (v7l)\nBogoMIPS\t: 38.40\n"
+       "Features\t: half thumb fastmult vfp edsp neon vfpv3 tls vfpv4 idiva idivt vfpd32\n"
+       "CPU implementer\t: 0x41\nCPU architecture: 7\nCPU variant\t: 0x0\nCPU part\t: 0xc07\n"
+       "CPU revision\t: 5\n\n",
+       {NO_ERROR, 1},
+       {NO_ERROR, 0x41},
+       {NO_ERROR, 0x07}},
+      {"32-bit ARM without vfp",
+       "Processor\t: Feroceon 88FR131 rev 1 (v5l)\nBogoMIPS\t: 1191.11\n"
+       "Features\t: swp half thumb fastmult edsp\nCPU implementer\t: 0x56\n"
+       "CPU architecture: 5TE\nCPU variant\t: 0x2\nCPU part\t: 0x131\nCPU revision\t: 1\n\n",
+       {NO_ERROR, 0},
+       {NO_ERROR, 0x56},
+       {NO_ERROR, 0x31}},
+      {"RISC-V",
+       "processor\t: 0\nhart\t\t: 0\nisa\t\t: rv64imafdc\nmmu\t\t: sv39\n"
+       "uarch\t\t: sifive,u74-mc\n\n",
+       {ERROR_NOT_SUPPORTED, 0},
+       {ERROR_NOT_SUPPORTED, 0},
+       {ERROR_NOT_SUPPORTED, 0}},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    Write(dir_ / "proc/cpuinfo", r.cpuinfo);
+    Restart(); // the CPU block is read once per host
+    const struct {
+      ULONG item;
+      const Item &want;
+    } items[] = {
+        {DEVINFO_COPROCESSOR, r.fpu}, {DEVINFO_MODEL, r.family}, {DEVINFO_SUBMODEL, r.model}};
+    for (const auto &i : items) {
+      SCOPED_TRACE("item " + std::to_string(i.item));
+      BYTE b = 0xEE;
+      EXPECT_EQ(DosDevConfig(&b, i.item), i.want.rc);
+      EXPECT_EQ(b, i.want.rc == NO_ERROR ? i.want.want : 0xEE);
+    }
+  }
+}
+
+// Ports and floppies as sysfs lists them: serial ports with a UART behind
+// them and every USB or modem adapter (ttyUSBN, ttyACMN), block devices
+// fdN, parallel ports on the parport bus or else in their class. A count
+// above 255 reads as 255.
+TEST_F(FixtureHost, DeviceCountsFromSys) {
+  // count entries name0, name1, ... below sys/dir, each with a file
+  // "type" holding type (when not nullptr); count 0: one entry called
+  // name itself
+  struct Entries {
+    const char *dir, *name;
+    int count;
+    const char *type;
+  };
+  struct Row {
+    const char *what;
+    std::vector<Entries> entries;
+    ULONG item;
+    BYTE want;
+  } rows[] = {
+      {"USB and modem adapters",
+       {{"class/tty", "ttyUSB", 1, nullptr}, {"class/tty", "ttyACM", 2, nullptr}},
+       DEVINFO_RS232,
+       3},
+      {"ARM UARTs",
+       {{"class/tty", "ttyAMA", 2, "1"},
+        {"class/tty", "ttyS", 4, "0"},
+        {"class/tty", "tty", 3, nullptr}},
+       DEVINFO_RS232,
+       2},
+      {"256 modem adapters", {{"class/tty", "ttyACM", 256, nullptr}}, DEVINFO_RS232, 255},
+      {"floppies are fdN",
+       {{"block", "fd", 2, nullptr}, {"block", "fdx", 0, nullptr}, {"block", "sda", 0, nullptr}},
+       DEVINFO_FLOPPY,
+       2},
+      {"256 floppies", {{"block", "fd", 256, nullptr}}, DEVINFO_FLOPPY, 255},
+      {"parallel ports of the class",
+       {{"class/parport", "parport", 2, nullptr}},
+       DEVINFO_PRINTER,
+       2},
+      {"the bus before the class",
+       {{"bus/parport/devices", "parport", 1, nullptr}, {"class/parport", "parport", 3, nullptr}},
+       DEVINFO_PRINTER,
+       1},
+      {"256 parallel ports",
+       {{"bus/parport/devices", "parport", 256, nullptr}},
+       DEVINFO_PRINTER,
+       255},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    for (const char *d : {"class/tty", "block", "bus/parport", "class/parport"})
+      fs::remove_all(dir_ / "sys" / d);
+    for (const Entries &e : r.entries) {
+      for (int i = 0; i < (e.count ? e.count : 1); ++i) {
+        fs::path entry = dir_ / "sys" / e.dir / (e.count ? e.name + std::to_string(i) : e.name);
+        if (e.type)
+          Write(entry / "type", std::string(e.type) + "\n");
+        else
+          fs::create_directories(entry);
+      }
+    }
+    BYTE b = 0xEE;
+    ASSERT_EQ(DosDevConfig(&b, r.item), NO_ERROR);
+    EXPECT_EQ(b, r.want);
+  }
 }
 
 TEST_F(FixtureHost, DrivesFromTheMountTable) {
