@@ -219,8 +219,7 @@ private:
       d.path = roots_.fsRoot + d.dm.mount.mountPoint;
       // a FUSE file system (an NTFS disk through ntfs-3g, for one) is
       // asked through a helper too, and so is whatever lies beneath one
-      d.needsHelper =
-          d.dm.network || d.dm.behindRemoteOrFuse || IsFuseFsType(d.dm.mount.fsType);
+      d.needsHelper = d.dm.network || d.dm.behindRemoteOrFuse || IsFuseFsType(d.dm.mount.fsType);
     }
   }
 

@@ -60,9 +60,11 @@ void Put16(unsigned char *p, uint16_t v) {
 bool WholeUtf8(const std::string &s, size_t cch) {
   for (size_t i = 0; i < cch;) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t more = c < 0x80 ? 0 : c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2
-                           : c >= 0xF0 && c <= 0xF4                 ? 3
-                                                                    : 4;
+    size_t more = c < 0x80                 ? 0
+                  : c >= 0xC2 && c <= 0xDF ? 1
+                  : c >= 0xE0 && c <= 0xEF ? 2
+                  : c >= 0xF0 && c <= 0xF4 ? 3
+                                           : 4;
     if (more == 4 || cch - i - 1 < more)
       return false;
     for (size_t k = 1; k <= more; ++k)

@@ -288,8 +288,8 @@ static void PmDefaultLookTo(QWidget *dialog, QWidget *focused) {
     return;
   for (PMWND *pc : PmChildren(pd->hwnd))
     if (pc->kind == PMK_BUTTON && pc->w)
-      static_cast<PmButtonWidget *>(pc->w)->setDefault(
-          focused ? pc->w == focused : (pc->flStyle & BS_DEFAULT) != 0);
+      static_cast<PmButtonWidget *>(pc->w)->setDefault(focused ? pc->w == focused
+                                                               : (pc->flStyle & BS_DEFAULT) != 0);
 }
 
 void PmButtonWidget::focusInEvent(QFocusEvent *e) {

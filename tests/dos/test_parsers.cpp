@@ -264,13 +264,15 @@ TEST(SelectDrives, DrivesBehindARemoteOrFuseMount) {
                        LineOn(2, 3, "8:16", "/net/usb", "ext4", "/dev/sdb") +
                        Line(4, "8:32", "/network", "ext4", "/dev/sdc");
     std::vector<dos::DriveMount> drives = dos::SelectDrives(dos::ParseMountInfo(text));
-    auto usb = std::find_if(drives.begin(), drives.end(),
-                            [](const dos::DriveMount &d) { return d.mount.mountPoint == "/net/usb"; });
+    auto usb = std::find_if(drives.begin(), drives.end(), [](const dos::DriveMount &d) {
+      return d.mount.mountPoint == "/net/usb";
+    });
     ASSERT_NE(usb, drives.end());
     EXPECT_EQ(usb->behindRemoteOrFuse, r.fBehind);
     for (const dos::DriveMount &d : drives) {
-      if (d.mount.mountPoint != "/net/usb")
+      if (d.mount.mountPoint != "/net/usb") {
         EXPECT_FALSE(d.behindRemoteOrFuse) << d.mount.mountPoint;
+      }
     }
   }
 }

@@ -8,17 +8,19 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "dos_linux.h"
 #include "doscalls.h"
@@ -60,6 +62,35 @@ bool QueryAttach(ULONG drive, Attach &a) {
   a.fsd.assign(p + f[1] + 1, f[2]);
   a.data.assign(p + f[1] + 1 + f[2] + 1, f[3]);
   return true;
+}
+
+// Runs body in a child process, so that what it changes (its scheduling
+// class, its limits, its user) stays there, and hands back the numbers it
+// put into out (as many as out holds when called). False when the child
+// gave no answer.
+bool InChild(std::vector<int64_t> &out, const std::function<void(std::vector<int64_t> &)> &body) {
+  int fds[2];
+  if (pipe(fds) != 0)
+    return false;
+  pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return false;
+  }
+  const size_t cb = out.size() * sizeof out[0];
+  if (pid == 0) {
+    close(fds[0]);
+    body(out);
+    ssize_t ignored = write(fds[1], out.data(), cb);
+    (void)ignored;
+    _exit(0);
+  }
+  close(fds[1]);
+  ssize_t n = read(fds[0], out.data(), cb);
+  close(fds[0]);
+  waitpid(pid, nullptr, 0);
+  return n == static_cast<ssize_t>(cb);
 }
 
 // A fresh Linux host (it reads the mount table once) as the current host.
@@ -157,57 +188,43 @@ TEST_F(RealHost, SchedulingClassGivesVariationAndMinimumSlice) {
   std::string refused;
   for (const ROW &r : rows) {
     SCOPED_TRACE(r.what);
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(fds[0]);
-      // set, the two answers, the two values, and the slice expected
-      uint64_t out[6] = {0, 0, 0, 0, 0, 0};
+    // set, the two answers, the two values, and the slice expected
+    std::vector<int64_t> got(6, 0);
+    ASSERT_TRUE(InChild(got, [&](std::vector<int64_t> &out) {
       sched_param sp{};
       sp.sched_priority = r.priority;
-      if (sched_setscheduler(0, r.policy, &sp) == 0) {
-        out[0] = 1;
-        dos::LinuxRoots roots; // no slice file under these
-        roots.proc = tmpl;
-        roots.sys = tmpl;
-        dos::LinuxHostWithRoots(roots);
-        uint64_t v = 0;
-        out[1] = DosQuerySysInfo(QSV_DYN_PRI_VARIATION, QSV_DYN_PRI_VARIATION, &v, sizeof v);
-        out[3] = v;
-        v = 0;
-        out[2] = DosQuerySysInfo(QSV_MIN_SLICE, QSV_MIN_SLICE, &v, sizeof v);
-        out[4] = v;
-        timespec ts{};
-        if (sched_rr_get_interval(0, &ts) != 0 || (ts.tv_sec == 0 && ts.tv_nsec == 0))
-          clock_getres(CLOCK_MONOTONIC_COARSE, &ts);
-        uint64_t ns = static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + ts.tv_nsec;
-        out[5] = (ns + 500000) / 1000000;
-      }
-      ssize_t ignored = write(fds[1], out, sizeof out);
-      (void)ignored;
-      _exit(0);
-    }
-    close(fds[1]);
-    uint64_t got[6] = {0, 0, 0, 0, 0, 0};
-    ssize_t n = read(fds[0], got, sizeof got);
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    ASSERT_EQ(n, static_cast<ssize_t>(sizeof got));
+      if (sched_setscheduler(0, r.policy, &sp) != 0)
+        return;
+      out[0] = 1;
+      dos::LinuxRoots roots; // no slice file under these
+      roots.proc = tmpl;
+      roots.sys = tmpl;
+      dos::LinuxHostWithRoots(roots);
+      uint64_t v = 0;
+      out[1] = DosQuerySysInfo(QSV_DYN_PRI_VARIATION, QSV_DYN_PRI_VARIATION, &v, sizeof v);
+      out[3] = static_cast<int64_t>(v);
+      v = 0;
+      out[2] = DosQuerySysInfo(QSV_MIN_SLICE, QSV_MIN_SLICE, &v, sizeof v);
+      out[4] = static_cast<int64_t>(v);
+      timespec ts{};
+      if (sched_rr_get_interval(0, &ts) != 0 || (ts.tv_sec == 0 && ts.tv_nsec == 0))
+        clock_getres(CLOCK_MONOTONIC_COARSE, &ts);
+      uint64_t ns = static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + ts.tv_nsec;
+      out[5] = static_cast<int64_t>((ns + 500000) / 1000000);
+    }));
     if (got[0] == 0) {
       ASSERT_NE(r.priority, 0) << "a fair class was refused";
       refused += std::string(refused.empty() ? "" : ", ") + r.what;
       continue;
     }
     ASSERT_EQ(got[1], NO_ERROR);
-    EXPECT_EQ(got[3], r.want);
+    EXPECT_EQ(got[3], static_cast<int64_t>(r.want));
     ASSERT_EQ(got[2], NO_ERROR);
     EXPECT_EQ(got[4], got[5]);
     if ((r.policy & ~SCHED_RESET_ON_FORK) == SCHED_FIFO) {
       timespec tick{};
       ASSERT_EQ(clock_getres(CLOCK_MONOTONIC_COARSE, &tick), 0);
-      EXPECT_EQ(got[4], (static_cast<uint64_t>(tick.tv_nsec) + 500000) / 1000000);
+      EXPECT_EQ(got[4], (static_cast<int64_t>(tick.tv_nsec) + 500000) / 1000000);
     }
   }
   if (!refused.empty())
@@ -399,41 +416,27 @@ TEST_F(RealHost, PrivateMemoryIsWhatTheLimitLeaves) {
   } rows[] = {{RLIMIT_DATA, "VmData", 64ull << 20}, {RLIMIT_AS, "VmSize", 256ull << 20}};
   for (const ROW &r : rows) {
     SCOPED_TRACE(r.used);
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(fds[0]);
-      // the value, and the limit less the use before and after the query
-      uint64_t out[3] = {0, 0, 0};
+    // the value, and the limit less the use before and after the query
+    std::vector<int64_t> got(3, 0);
+    ASSERT_TRUE(InChild(got, [&](std::vector<int64_t> &out) {
       uint64_t before = OwnKb(r.used) << 10;
       rlimit rl{};
       getrlimit(r.which, &rl);
       rl.rlim_cur = before + r.extra;
-      if (before != 0 && setrlimit(r.which, &rl) == 0) {
-        FreshHost();
-        ULONG v = 0;
-        if (DosQuerySysInfo(QSV_MAXPRMEM, QSV_MAXPRMEM, &v, sizeof v) == NO_ERROR) {
-          out[0] = v;
-          out[1] = rl.rlim_cur - before;
-          out[2] = rl.rlim_cur - (OwnKb(r.used) << 10);
-        }
-      }
-      ssize_t ignored = write(fds[1], out, sizeof out);
-      (void)ignored;
-      _exit(0);
-    }
-    close(fds[1]);
-    uint64_t got[3] = {0, 0, 0};
-    ssize_t n = read(fds[0], got, sizeof got);
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    ASSERT_EQ(n, static_cast<ssize_t>(sizeof got));
-    ASSERT_NE(got[1], 0u) << "the limit could not be set or the value not read";
+      if (before == 0 || setrlimit(r.which, &rl) != 0)
+        return;
+      FreshHost();
+      ULONG v = 0;
+      if (DosQuerySysInfo(QSV_MAXPRMEM, QSV_MAXPRMEM, &v, sizeof v) != NO_ERROR)
+        return;
+      out[0] = v;
+      out[1] = static_cast<int64_t>(rl.rlim_cur - before);
+      out[2] = static_cast<int64_t>(rl.rlim_cur - (OwnKb(r.used) << 10));
+    }));
+    ASSERT_NE(got[1], 0) << "the limit could not be set or the value not read";
     // the use may have grown a little while the host was made
     EXPECT_LE(got[0], got[1]) << "more than the limit leaves";
-    EXPECT_GE(got[0] + (4u << 20), got[2]) << "less than the limit leaves";
+    EXPECT_GE(got[0] + (4 << 20), got[2]) << "less than the limit leaves";
   }
 }
 
@@ -454,34 +457,20 @@ TEST_F(RealHost, AnotherUsersSshfsShareIsClosedNotEmpty) {
   std::string parent = share.mountPoint().substr(0, share.mountPoint().rfind('/'));
   ASSERT_EQ(chmod(parent.c_str(), 0755), 0);
 
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(fds[0]);
-    long answer[2] = {-1, -1}; // the result, and the total size it gave
-    if (setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0) {
-      FreshHost();
-      ULONG d = FindRemote(share.source());
-      FSALLOCATE fa{};
-      answer[0] = d ? static_cast<long>(DosQueryFSInfo(d, FSIL_ALLOC, &fa, sizeof fa)) : -2;
-      answer[1] = static_cast<long>(fa.cUnit);
-    }
-    ssize_t ignored = write(fds[1], answer, sizeof answer);
-    (void)ignored;
-    _exit(0);
-  }
-  close(fds[1]);
-  long answer[2] = {-3, -3};
-  ssize_t got = read(fds[0], answer, sizeof answer);
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_EQ(got, static_cast<ssize_t>(sizeof answer));
+  // the result, and the total size it gave
+  std::vector<int64_t> answer(2, -1);
+  ASSERT_TRUE(InChild(answer, [&](std::vector<int64_t> &out) {
+    if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
+      return;
+    FreshHost();
+    ULONG d = FindRemote(share.source());
+    FSALLOCATE fa{};
+    out[0] = d ? static_cast<int64_t>(DosQueryFSInfo(d, FSIL_ALLOC, &fa, sizeof fa)) : -2;
+    out[1] = fa.cUnit;
+  }));
   ASSERT_NE(answer[0], -1) << "could not become nobody";
   ASSERT_NE(answer[0], -2) << "nobody finds no remote drive for " << share.source();
-  EXPECT_EQ(answer[0], static_cast<long>(ERROR_ACCESS_DENIED)) << "units given: " << answer[1];
+  EXPECT_EQ(answer[0], ERROR_ACCESS_DENIED) << "units given: " << answer[1];
 }
 
 } // namespace

@@ -195,8 +195,7 @@ TEST(Snapshot, AnAddressSpaceLimitCostsNoArena) {
   }
   Snapshot snap;
   snap.Take({}, (hi + 8) << 20);
-  EXPECT_EQ(snap.rc, 0) << "within " << hi + 8 << " MB (" << hi
-                        << " MB with one arena):\n"
+  EXPECT_EQ(snap.rc, 0) << "within " << hi + 8 << " MB (" << hi << " MB with one arena):\n"
                         << snap.output;
   EXPECT_GT(snap.page[1].size(), 20u);
 #endif

@@ -308,9 +308,9 @@ TEST(Program, ClicksOnAPageGoToTheControlUnderThePointer) {
           clickAt(pc->w, pc->w->rect().center());
         }
         EXPECT_EQ(QApplication::focusWidget(), pc->w)
-            << "focus on " << (QApplication::focusWidget()
-                                   ? QApplication::focusWidget()->metaObject()->className()
-                                   : "nothing");
+            << "focus on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "nothing");
         ++clicked;
       }
       EXPECT_GT(clicked, 0);

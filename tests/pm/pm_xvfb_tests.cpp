@@ -260,4 +260,3 @@ TEST(PmXvfb, KeyboardComesBackAfterAMessageBox) {
   ASSERT_EQ(focusBefore, frameWindow);
   EXPECT_EQ(focusAfter, frameWindow);
 }
-

@@ -491,7 +491,8 @@ TEST_F(OddHost, DiskBeneathAFuseMountIsAskedThroughAHelper) {
     std::string file = std::string(1, static_cast<char>('A' + inner - 1)) + ":\\FILE.TXT";
     HFILE hf = 0;
     ULONG action = 0;
-    APIRET rc = DosOpen(file.c_str(), &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, 0x40, nullptr);
+    APIRET rc =
+        DosOpen(file.c_str(), &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, 0x40, nullptr);
     if (r.fHelper) {
       EXPECT_EQ(rc, (APIRET)ERROR_NOT_READY);
     } else {
