@@ -404,6 +404,17 @@ TEST_F(OddHost, NetworkDriveFailureIsKeptLikeAnAnswer) {
   EXPECT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &fa, sizeof fa), first) << "asked again";
 }
 
+// The result of opening FILE.TXT in the root of a drive (closed again).
+APIRET OpenFileTxt(ULONG drive) {
+  std::string file = std::string(1, static_cast<char>('A' + drive - 1)) + ":\\FILE.TXT";
+  HFILE hf = 0;
+  ULONG action = 0;
+  APIRET rc = DosOpen(file.c_str(), &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, 0x40, nullptr);
+  if (rc == NO_ERROR)
+    DosClose(hf);
+  return rc;
+}
+
 // The file-system driver a drive's attach record names.
 std::string FsdName(ULONG drive) {
   unsigned char rec[2048];
@@ -448,16 +459,8 @@ TEST_F(OddHost, FuseDrivesAreAskedThroughAHelper) {
     FSALLOCATE fa{};
     EXPECT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &fa, sizeof fa), (APIRET)NO_ERROR);
     EXPECT_EQ(FsdName(4), r.fsd);
-    HFILE hf = 0;
-    ULONG action = 0;
-    APIRET rc =
-        DosOpen("D:\\FILE.TXT", &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, 0x40, nullptr);
-    if (r.fHelper) {
-      EXPECT_EQ(rc, (APIRET)ERROR_NOT_READY);
-    } else {
-      EXPECT_EQ(rc, (APIRET)NO_ERROR);
-      DosClose(hf);
-    }
+    // its files are not opened when it is asked through a helper
+    EXPECT_EQ(OpenFileTxt(4), r.fHelper ? (APIRET)ERROR_NOT_READY : (APIRET)NO_ERROR);
     dos::ResetLinuxHost();
   }
 }
@@ -488,17 +491,7 @@ TEST_F(OddHost, DiskBeneathAFuseMountIsAskedThroughAHelper) {
     ASSERT_EQ(FsdName(inner), "EXT4");
     FSALLOCATE fa{};
     EXPECT_EQ(DosQueryFSInfo(inner, FSIL_ALLOC, &fa, sizeof fa), (APIRET)NO_ERROR);
-    std::string file = std::string(1, static_cast<char>('A' + inner - 1)) + ":\\FILE.TXT";
-    HFILE hf = 0;
-    ULONG action = 0;
-    APIRET rc =
-        DosOpen(file.c_str(), &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, 0x40, nullptr);
-    if (r.fHelper) {
-      EXPECT_EQ(rc, (APIRET)ERROR_NOT_READY);
-    } else {
-      EXPECT_EQ(rc, (APIRET)NO_ERROR);
-      DosClose(hf);
-    }
+    EXPECT_EQ(OpenFileTxt(inner), r.fHelper ? (APIRET)ERROR_NOT_READY : (APIRET)NO_ERROR);
     dos::ResetLinuxHost();
   }
 }
