@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const DRIVE &r = Drv[n - 1];
   char name[3] = {static_cast<char>('A' + n - 1), ':', '\0'};
   FUZZ_CHECK(std::strcmp(r.Drv, name) == 0);
-  FUZZ_CHECK(IsCutTo(r.VolumeLabel, UpToZero(label), sizeof r.VolumeLabel));
+  FUZZ_CHECK(std::strlen(r.VolumeLabel) == LabelKept(label) &&
+             label.compare(0, LabelKept(label), r.VolumeLabel) == 0);
   FUZZ_CHECK(r.VolumeSerialNum == 0x1234 && r.SectorNum == 8 && r.BytesPerSector == 512);
 
   if (raw.empty()) // the host builds the record from its fields

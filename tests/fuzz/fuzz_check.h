@@ -20,6 +20,35 @@
     }                                                                                              \
   } while (0)
 
+// Whether s is made of whole UTF-8 sequences: each lead byte (C2 to F4)
+// followed by the continuation bytes it announces.
+inline bool WholeSequences(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t more = c < 0x80 ? 0 : (c >= 0xC2 && c <= 0xDF) ? 1 : (c >= 0xE0 && c <= 0xEF) ? 2 : 3;
+    if ((c >= 0x80 && c < 0xC2) || c > 0xF4 || s.size() - i - 1 < more)
+      return false;
+    for (size_t k = 1; k <= more; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+        return false;
+    i += 1 + more;
+  }
+  return true;
+}
+
+// How many bytes of a label (up to its first zero byte) the volume record
+// keeps: at most 20, and of a label of whole UTF-8 sequences the longest
+// start of whole sequences that fits.
+inline size_t LabelKept(std::string_view label) {
+  label = label.substr(0, label.find('\0'));
+  if (label.size() <= 20 || !WholeSequences(label))
+    return label.size() < 20 ? label.size() : 20;
+  size_t n = 20;
+  while (!WholeSequences(label.substr(0, n)))
+    --n;
+  return n;
+}
+
 // A fuzz input taken apart from the front: control bytes first, then the
 // rest as the data under test.
 class InputReader {

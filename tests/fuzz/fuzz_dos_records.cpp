@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(fi.vol.cch <= CCHMAXVOLLABEL && fi.vol.szVolLabel[fi.vol.cch] == '\0');
     FUZZ_CHECK(std::strlen(fi.vol.szVolLabel) == fi.vol.cch);
     FUZZ_CHECK(label.compare(0, fi.vol.cch, fi.vol.szVolLabel) == 0);
-    FUZZ_CHECK(fi.vol.cch == std::min<size_t>(label.size(), CCHMAXVOLLABEL));
+    FUZZ_CHECK(fi.vol.cch == LabelKept(label));
   }
 
   // ---- allocation data: never more room than the host has ----
