@@ -385,14 +385,14 @@ void PmRealizeChildren(PMWND *pd) {
     pc->fDeferred = FALSE;
     QWidget *w = MakeControlWidget(pc, pd->w);
     FinishWidget(pc, w);
+    // stacked as if made in its turn: the controls of a dialog not shown
+    // yet are all made now, in the order they were made
+    StackAsMade(pc);
     PmSetControlText(pc);
     PmApplyGeometry(pc);
     if (pc->flStyle & WS_VISIBLE)
       w->show();
   }
-  // stacked as if each had been made in its turn
-  for (PMWND *pc : kids)
-    StackAsMade(pc);
   // Tab goes through the tab stops in the order they were made.
   QWidget *prev = nullptr;
   for (PMWND *pc : kids) {
