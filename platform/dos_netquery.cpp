@@ -2,7 +2,8 @@
 //
 // A stopped or unreachable server can keep the call asleep for minutes, in
 // a sleep that not even SIGKILL ends. So the call runs in a child process
-// that does nothing but two system calls and writes the result into a
+// that does nothing but the system call (and for a FUSE file system that
+// shuts the caller out, a stat) and writes the result into a
 // pipe; the host waits for the pipe with a time-out and abandons a child
 // that did not answer. All queries of one host share one second of
 // waiting. The program's own process never blocks and stays one thread.
@@ -28,6 +29,9 @@ namespace {
 // included: under a second, so that a window waiting for stuck drives
 // still appears within a second of its usual time.
 const int64_t kBudgetNs = 950000000;
+
+// statfs's f_type of a FUSE file system
+const long kFuseSuperMagic = 0x65735546;
 
 // The child calls statfs, a bare system call (statvfs may read the
 // mount table in some C libraries, which a child of a threaded process
@@ -106,14 +110,15 @@ APIRET NetStatvfs::Query(const std::string &path, struct statvfs &out, bool *pfA
     // The child: only async-signal-safe calls, then _exit.
     HelperAnswer a;
     memset(&a, 0, sizeof a);
-    // stat first, as df does: a FUSE file system mounted by another user
-    // without allow_other answers statfs with zeros for everything, but
-    // refuses stat
+    a.err = statfs(cpath, &a.sf) == 0 ? 0 : errno;
+    // A FUSE file system mounted by another user without allow_other
+    // answers statfs with nothing but its type, and refuses stat: that
+    // refusal is the answer. Other answers cost the server no second
+    // request.
     struct stat st;
-    if (stat(cpath, &st) != 0)
+    if (a.err == 0 && a.sf.f_type == kFuseSuperMagic && a.sf.f_bsize == 0 && a.sf.f_blocks == 0 &&
+        stat(cpath, &st) != 0)
       a.err = errno;
-    else
-      a.err = statfs(cpath, &a.sf) == 0 ? 0 : errno;
     ssize_t ignored = write(fds[1], &a, sizeof a);
     (void)ignored;
     _exit(0);
