@@ -631,6 +631,11 @@ void PmApplyGeometry(PMWND *pw) {
       pw->w->setFont(QFont()); // the dialog's again
   }
   pw->w->setToolTip(pw->fElide ? PmText(pw->text) : QString());
+  // A static answers no click: one on a label that runs over the edge of
+  // its field, or on a frame round fields, goes to what lies beneath. A
+  // text cut short keeps the pointer for its tool tip.
+  if (pw->kind == PMK_STATIC)
+    pw->w->setAttribute(Qt::WA_TransparentForMouseEvents, !pw->fElide);
   pw->w->setGeometry(r);
 }
 

@@ -290,6 +290,12 @@ TEST(Program, ClicksOnAPageGoToTheControlUnderThePointer) {
       clickAt(nb->w, g.rcTabs[i].center());
       HWND hwndDlg = PageDialog(i);
       ASSERT_EQ(TopPage(), hwndDlg);
+      QWidget *cancel = Widget(WinWindowFromID(hwndDlg, DID_CANCEL));
+      ASSERT_NE(cancel, nullptr);
+      auto focusName = [] {
+        QWidget *f = QApplication::focusWidget();
+        return std::string(f ? f->metaObject()->className() : "nothing");
+      };
       int clicked = 0;
       for (PMWND *pc : PmChildren(hwndDlg)) {
         if (!pc->w || !pc->w->isVisible() || (pc->kind != PMK_ENTRY && pc->kind != PMK_BUTTON))
@@ -299,26 +305,32 @@ TEST(Program, ClicksOnAPageGoToTheControlUnderThePointer) {
         SCOPED_TRACE("control " + std::to_string(pc->id));
         if (pc->kind == PMK_BUTTON) {
           // pressed and let go beside it: focused, not clicked
+          nb->w->setFocus();
           QPoint in = pc->w->mapTo(frame, pc->w->rect().center());
           QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, in);
           QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier,
                               in + QPoint(0, pc->w->height() * 2));
           QApplication::processEvents();
+          EXPECT_EQ(QApplication::focusWidget(), pc->w) << "focus on " << focusName();
         } else {
-          clickAt(pc->w, pc->w->rect().center());
+          // anywhere on the field: near its edges too, where a label's
+          // text may run over it
+          const int y = pc->w->height() / 2;
+          for (QPoint at : {QPoint(2, y), pc->w->rect().center(), QPoint(pc->w->width() - 3, y)}) {
+            cancel->setFocus();
+            clickAt(pc->w, at);
+            EXPECT_EQ(QApplication::focusWidget(), pc->w)
+                << "click at " << at.x() << "," << at.y() << ": focus on " << focusName();
+          }
         }
-        EXPECT_EQ(QApplication::focusWidget(), pc->w)
-            << "focus on "
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
-                                            : "nothing");
         ++clicked;
       }
       EXPECT_GT(clicked, 0);
       // a text of the page, and its background: the focus stays
       QWidget *before = QApplication::focusWidget();
       for (PMWND *pc : PmChildren(hwndDlg)) {
-        if (pc->kind == PMK_STATIC && pc->w && pc->w->isVisible() && !pc->text.empty() &&
-            pc->w->childAt(pc->w->rect().center()) == nullptr) {
+        if (pc->kind == PMK_STATIC && PmStaticKind(pc->flStyle) == SS_TEXT && pc->w &&
+            pc->w->isVisible() && !pc->text.empty()) {
           clickAt(pc->w, QPoint(1, pc->w->height() / 2));
           EXPECT_EQ(QApplication::focusWidget(), before) << "after a click on " << pc->text;
           break;

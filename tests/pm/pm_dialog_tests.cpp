@@ -321,6 +321,9 @@ TEST_F(PmDialogTest, TextWiderThanItsStaticTakesTheFreeRoomBesideIt) {
       bool cut = need > away + past;
       EXPECT_EQ(PmFind(hwnd)->fElide, (BOOL)cut);
       EXPECT_EQ(w->toolTip(), cut ? QString::fromLatin1(text) : QString());
+      // and only then does the pointer find the text (for the tool tip); a
+      // click on a whole text goes to what lies beneath
+      EXPECT_EQ(w->parentWidget()->childAt(w->geometry().center()) == w, cut);
       // the window's own rectangle stays the template's
       SWP swp;
       ASSERT_TRUE(WinQueryWindowPos(hwnd, &swp));
