@@ -14,6 +14,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -188,8 +189,10 @@ TEST_F(RealHost, SchedulingClassGivesVariationAndMinimumSlice) {
   std::string refused;
   for (const ROW &r : rows) {
     SCOPED_TRACE(r.what);
-    // set, the two answers, the two values, and the slice expected
-    std::vector<int64_t> got(6, 0);
+    // set, the two answers, the two values, and the slice expected before
+    // and after the query: for the fair classes an older scheduler gives a
+    // round-robin interval that follows how many tasks are runnable
+    std::vector<int64_t> got(7, 0);
     ASSERT_TRUE(InChild(got, [&](std::vector<int64_t> &out) {
       sched_param sp{};
       sp.sched_priority = r.priority;
@@ -200,17 +203,21 @@ TEST_F(RealHost, SchedulingClassGivesVariationAndMinimumSlice) {
       roots.proc = tmpl;
       roots.sys = tmpl;
       dos::LinuxHostWithRoots(roots);
+      auto expectedMs = [] {
+        timespec ts{};
+        if (sched_rr_get_interval(0, &ts) != 0 || (ts.tv_sec == 0 && ts.tv_nsec == 0))
+          clock_getres(CLOCK_MONOTONIC_COARSE, &ts);
+        uint64_t ns = static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + ts.tv_nsec;
+        return static_cast<int64_t>((ns + 500000) / 1000000);
+      };
       uint64_t v = 0;
       out[1] = DosQuerySysInfo(QSV_DYN_PRI_VARIATION, QSV_DYN_PRI_VARIATION, &v, sizeof v);
       out[3] = static_cast<int64_t>(v);
       v = 0;
+      out[5] = expectedMs();
       out[2] = DosQuerySysInfo(QSV_MIN_SLICE, QSV_MIN_SLICE, &v, sizeof v);
+      out[6] = expectedMs();
       out[4] = static_cast<int64_t>(v);
-      timespec ts{};
-      if (sched_rr_get_interval(0, &ts) != 0 || (ts.tv_sec == 0 && ts.tv_nsec == 0))
-        clock_getres(CLOCK_MONOTONIC_COARSE, &ts);
-      uint64_t ns = static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + ts.tv_nsec;
-      out[5] = static_cast<int64_t>((ns + 500000) / 1000000);
     }));
     if (got[0] == 0) {
       ASSERT_NE(r.priority, 0) << "a fair class was refused";
@@ -220,7 +227,8 @@ TEST_F(RealHost, SchedulingClassGivesVariationAndMinimumSlice) {
     ASSERT_EQ(got[1], NO_ERROR);
     EXPECT_EQ(got[3], static_cast<int64_t>(r.want));
     ASSERT_EQ(got[2], NO_ERROR);
-    EXPECT_EQ(got[4], got[5]);
+    EXPECT_GE(got[4], std::min(got[5], got[6]));
+    EXPECT_LE(got[4], std::max(got[5], got[6]));
     if ((r.policy & ~SCHED_RESET_ON_FORK) == SCHED_FIFO) {
       timespec tick{};
       ASSERT_EQ(clock_getres(CLOCK_MONOTONIC_COARSE, &tick), 0);
