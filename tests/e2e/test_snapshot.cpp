@@ -212,7 +212,13 @@ TEST(Snapshot, LoopExt4OnLocalPage) {
   ASSERT_EQ(snap.rc, 0) << snap.output;
 
   const auto &pg = snap.page[3];
+  // the drive rows the page shows (16 at the most)
+  int rows = 0;
+  while (rows < 16 && Cell(pg, 3101 + rows).size() == 2)
+    ++rows;
   int r = FindRow(pg, 3200, "TOLVTEST");
+  if (r == 0 && rows == 16)
+    GTEST_SKIP() << "this machine's own drives fill the Local drives page";
   ASSERT_GT(r, 0) << "no row labelled TOLVTEST on the Local drives page";
   Sizes s = StatSizes(disk.mountPoint());
   ASSERT_GT(s.total, 0);
@@ -223,11 +229,10 @@ TEST(Snapshot, LoopExt4OnLocalPage) {
   EXPECT_EQ(Cell(pg, 3300 + r), "EXT4"); // the file-system type in upper case
   // not listed as a remote drive
   EXPECT_EQ(FindRow(snap.page[4], 4200, "TOLVTEST"), 0);
-  // the totals row is somewhere below the drive rows
-  bool totals = false;
-  for (int t = r + 2; t <= 16; t++)
-    totals = totals || Cell(pg, 3200 + t) == "Total:";
-  EXPECT_TRUE(totals);
+  // the totals row is one below the drive rows, while the grid has room
+  // for it (up to 14 local drives)
+  if (rows <= 14)
+    EXPECT_EQ(Cell(pg, 3200 + rows + 2), "Total:") << rows << " drive rows";
 }
 
 TEST(Snapshot, SshfsOnRemotePage) {
