@@ -231,8 +231,9 @@ TEST(Snapshot, LoopExt4OnLocalPage) {
   EXPECT_EQ(FindRow(snap.page[4], 4200, "TOLVTEST"), 0);
   // the totals row is one below the drive rows, while the grid has room
   // for it (up to 14 local drives)
-  if (rows <= 14)
+  if (rows <= 14) {
     EXPECT_EQ(Cell(pg, 3200 + rows + 2), "Total:") << rows << " drive rows";
+  }
 }
 
 TEST(Snapshot, SshfsOnRemotePage) {
