@@ -69,13 +69,17 @@ struct Snapshot {
   std::map<unsigned, std::string> page[5];
   std::string output;
   int rc = -1;
+  // a program the tool is run under (its arguments included), if any
+  std::vector<std::string> runUnder;
 
   // env: NAME=VALUE settings for the tool; asLimit: a limit on its address
   // space in bytes, 0 for none
   void Take(const std::vector<std::string> &env = {}, uint64_t asLimit = 0) {
-    std::vector<std::string> argv;
-    if (asLimit)
-      argv = {"prlimit", "--as=" + std::to_string(asLimit)};
+    std::vector<std::string> argv = runUnder;
+    if (asLimit) {
+      argv.push_back("prlimit");
+      argv.push_back("--as=" + std::to_string(asLimit));
+    }
     argv.push_back("env");
     argv.insert(argv.end(), env.begin(), env.end());
     argv.push_back(TOLV_SNAPSHOT);
@@ -263,3 +267,44 @@ TEST(Snapshot, SshfsOnRemotePage) {
 }
 
 } // namespace
+
+// A network drive costs its server one request for the whole start-up:
+// one statfs, in its helper, answered once for both drive pages, and no
+// other call that reaches the share.
+TEST(Snapshot, ANetworkDriveCostsItsServerOneRequest) {
+  if (std::string why = realhost::WhyNoSshfs(); !why.empty())
+    GTEST_SKIP() << why;
+  if (realhost::RunCommand({"strace", "-V"}) != 0)
+    GTEST_SKIP() << "strace is not installed";
+  realhost::SshServer server;
+  ASSERT_TRUE(server.ok()) << server.error();
+  realhost::SshfsMount share(server);
+  ASSERT_TRUE(share.ok()) << share.error();
+
+  realhost::TempDir traces("tolv-trace");
+  std::string trace = traces.path() + "/trace";
+  Snapshot snap;
+  snap.runUnder = {"strace", "-f", "-qq", "-o", trace, "-e", "trace=%file,%stat,%statfs"};
+  snap.Take();
+  ASSERT_EQ(snap.rc, 0) << snap.output;
+  ASSERT_GT(FindRow(snap.page[4], 4600, share.source() + " "), 0) << "the share is not on the page";
+
+  // 1234  statfs("/tmp/tolv-sshfs-AbC123/mnt", {f_type=0x65735546, ...}) = 0
+  std::ifstream in(trace);
+  ASSERT_TRUE(in) << trace;
+  const std::string quoted = "\"" + share.mountPoint();
+  std::string line, calls;
+  int statfs = 0, other = 0;
+  while (std::getline(in, line)) {
+    size_t at = line.find(quoted);
+    if (at == std::string::npos)
+      continue;
+    char next = at + quoted.size() < line.size() ? line[at + quoted.size()] : '\0';
+    if (next != '"' && next != '/')
+      continue; // another path that starts alike
+    (line.find(" statfs(") != std::string::npos ? statfs : other)++;
+    calls += line + "\n";
+  }
+  EXPECT_EQ(statfs, 1) << calls;
+  EXPECT_EQ(other, 0) << calls;
+}
