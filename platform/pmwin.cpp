@@ -12,11 +12,13 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QVariant>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <clocale>
 #include <cmath>
@@ -746,8 +748,20 @@ void PmWidgetResized(QWidget *w) {
 }
 
 // ---- initialisation ---------------------------------------------------------
+// Started with standard input, output or error closed, the next file or
+// socket opened would take that number: the display's connection on 2
+// would get the toolkit's warnings written into it, and the display would
+// never answer again. Each closed one is held by /dev/null instead.
+static void HoldStandardDescriptors() {
+  // in this order the lowest free number, which open takes, is fd itself
+  for (int fd = 0; fd < 3; ++fd)
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+      open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+}
+
 HAB WinInitialize(ULONG flOptions) {
   (void)flOptions;
+  HoldStandardDescriptors();
   if (g_app)
     return (HAB)1;
   if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY") && !getenv("QT_QPA_PLATFORM")) {

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <cstring>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "pmfixture.h"
@@ -21,6 +22,43 @@ static_assert((WS_VISIBLE | WS_TABSTOP | WS_GROUP | BKS_BACKPAGESBR | BKS_MAJORT
 static_assert((BKA_MAJOR | BKA_STATUSTEXTON | BKA_AUTOPAGESIZE) == 0x0141);
 static_assert((MB_MOVEABLE | MB_INFORMATION | MB_CANCEL) == 0x4036);
 static_assert(sizeof(BOOL) == 4 && sizeof(ULONG) == 4 && sizeof(USHORT) == 2);
+
+// Started with its standard descriptors closed, the program keeps 0, 1
+// and 2 on /dev/null: no file or socket it opens (the display's connection
+// above all) takes one of those numbers and gets the toolkit's warnings
+// written into it.
+TEST(PmStart, ClosedStandardDescriptorsAreHeldByDevNull) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(0);
+    close(1);
+    close(2);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    HAB hab = WinInitialize(0);
+    char seen[3] = {'-', '-', '-'}; // what 0, 1 and 2 are now: null, other
+    for (int fd = 0; fd < 3; ++fd) {
+      char link[256] = {0};
+      std::string proc = "/proc/self/fd/" + std::to_string(fd);
+      ssize_t n = readlink(proc.c_str(), link, sizeof link - 1);
+      seen[fd] = n > 0 && std::strcmp(link, "/dev/null") == 0 ? 'n' : 'o';
+    }
+    if (!hab)
+      seen[0] = 'x';
+    ssize_t ignored = write(fds[1], seen, sizeof seen);
+    (void)ignored;
+    _exit(0);
+  }
+  close(fds[1]);
+  char seen[4] = {0, 0, 0, 0};
+  ssize_t n = read(fds[0], seen, 3);
+  close(fds[0]);
+  waitpid(pid, nullptr, 0);
+  ASSERT_EQ(n, 3);
+  EXPECT_STREQ(seen, "nnn");
+}
 
 TEST(PmParams, TwoHalvesPackIntoOneParameter) {
   MPARAM mp = MPFROM2SHORT(570, 479);
