@@ -3,6 +3,7 @@
 #include "pmsnapshot.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPixmap>
@@ -11,7 +12,10 @@
 #include <QWindow>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "pmint.h"
 
@@ -108,12 +112,39 @@ PMWND *FindNotebook(HWND hwndFrame) {
   return nullptr;
 }
 
+// Writes a whole file under a fresh name in its directory and then
+// renames it to path: whatever stood at path (a symbolic or hard link
+// someone put into a shared directory, above all) is replaced, and never
+// written through.
+bool WriteWhole(const std::string &path, const char *data, size_t cb) {
+  std::string temp = path + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0)
+    return false;
+  mode_t mask = umask(0);
+  umask(mask);
+  bool ok = fchmod(fd, 0666 & ~mask) == 0;
+  for (size_t done = 0; ok && done < cb;) {
+    ssize_t n = write(fd, data + done, cb - done);
+    ok = n > 0;
+    done += ok ? static_cast<size_t>(n) : 0;
+  }
+  ok = close(fd) == 0 && ok;
+  ok = ok && rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok)
+    unlink(temp.c_str());
+  return ok;
+}
+
 bool WritePage(PMWND *pf, PMWND *nb, size_t i, std::string *pErr) {
   int n = (int)i + 1;
   const PMPAGE pg = nb->pages[i];
   std::string base = g_dir + "/page" + std::to_string(n);
   QPixmap pm = pf->w->grab();
-  if (pm.isNull() || !pm.save(QString::fromStdString(base + ".png"), "PNG")) {
+  QByteArray png;
+  QBuffer buf(&png);
+  if (pm.isNull() || !buf.open(QIODevice::WriteOnly) || !pm.save(&buf, "PNG") ||
+      !WriteWhole(base + ".png", png.constData(), static_cast<size_t>(png.size()))) {
     *pErr = "cannot write " + base + ".png";
     return false;
   }
@@ -147,16 +178,11 @@ bool WritePage(PMWND *pf, PMWND *nb, size_t i, std::string *pErr) {
   }
   j += "\n]}\n";
   std::string path = base + ".json";
-  FILE *fp = fopen(path.c_str(), "w");
-  if (!fp) {
+  if (!WriteWhole(path, j.data(), j.size())) {
     *pErr = "cannot write " + path;
     return false;
   }
-  bool ok = fwrite(j.data(), 1, j.size(), fp) == j.size();
-  ok = (fclose(fp) == 0) && ok;
-  if (!ok)
-    *pErr = "cannot write " + path;
-  return ok;
+  return true;
 }
 
 void Capture(PMWND *pf) {

@@ -4,11 +4,14 @@
 // a loop-mounted ext4 image and an sshfs mount made for the test.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -127,6 +130,34 @@ int FindRow(const std::map<unsigned, std::string> &pg, unsigned column, const st
 std::string Cell(const std::map<unsigned, std::string> &pg, unsigned id) {
   auto it = pg.find(id);
   return it == pg.end() ? "<none>" : it->second;
+}
+
+// Links already in the directory (put there by someone else, in a shared
+// directory) are replaced by the captures, never written through.
+TEST(Snapshot, LinksInTheDirectoryAreReplacedNotWrittenThrough) {
+  realhost::TempDir outside("tolv-victim");
+  const std::string victim = outside.path() + "/victim", kept = "not to be overwritten\n";
+  { std::ofstream(victim) << kept; }
+  Snapshot snap;
+  const std::string png = snap.dir.path() + "/page1.png", json = snap.dir.path() + "/page2.json";
+  ASSERT_EQ(symlink(victim.c_str(), png.c_str()), 0);
+  ASSERT_EQ(link(victim.c_str(), json.c_str()), 0);
+  snap.Take();
+  ASSERT_EQ(snap.rc, 0) << snap.output;
+  std::stringstream now;
+  now << std::ifstream(victim).rdbuf();
+  EXPECT_EQ(now.str(), kept);
+  struct stat st {};
+  ASSERT_EQ(lstat(png.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode)) << "page1.png is still a link";
+  ASSERT_EQ(lstat(json.c_str(), &st), 0);
+  EXPECT_EQ(st.st_nlink, 1u) << "page2.json is still the victim's second name";
+  EXPECT_GT(snap.page[2].size(), 20u);
+  // nothing but the captures is left behind
+  int files = 0;
+  for (const auto &e : std::filesystem::directory_iterator(snap.dir.path()))
+    files += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 8);
 }
 
 // Running time and physical memory match the kernel's own figures.
