@@ -111,6 +111,19 @@ bool ReleaseNumbers(const std::string &r, uint64_t n[3]) {
 
 // A line "Key:   1234 kB" of /proc/meminfo or /proc/self/status: the key
 // and the size in bytes.
+bool KbLine(std::string_view view, std::string &key, uint64_t &bytes);
+
+// Hands each such line of text to take(key, bytes); other lines are passed
+// over.
+template <class F> void EachKbLine(std::string_view text, F &&take) {
+  std::string_view view;
+  std::string key;
+  uint64_t bytes = 0;
+  for (size_t pos = 0; NextLine(text, &pos, &view);)
+    if (KbLine(view, key, bytes))
+      take(key, bytes);
+}
+
 bool KbLine(std::string_view view, std::string &key, uint64_t &bytes) {
   std::string line(view); // strtoull below needs the end of the line
   size_t colon = line.find(':');
@@ -137,17 +150,12 @@ void OwnMemory(const LinuxRoots &roots, uint64_t &vmSize, uint64_t &vmData) {
   std::string text;
   if (!ReadSmallFile(roots.proc + "/self/status", text, 65536))
     return;
-  std::string_view view;
-  std::string key;
-  uint64_t bytes = 0;
-  for (size_t pos = 0; NextLine(text, &pos, &view);) {
-    if (!KbLine(view, key, bytes))
-      continue;
+  EachKbLine(text, [&](const std::string &key, uint64_t bytes) {
     if (key == "VmSize")
       vmSize = bytes;
     else if (key == "VmData")
       vmData = bytes;
-  }
+  });
 }
 
 // /proc/meminfo, lines of the form
@@ -162,12 +170,7 @@ bool Meminfo(const LinuxRoots &roots, MemSnapshot &m) {
     return false;
   bool haveTotal = false, haveAvail = false, haveSwap = false;
   uint64_t total = 0, avail = 0, swapFree = 0, memFree = 0, buffers = 0, cached = 0;
-  std::string_view view;
-  std::string key;
-  uint64_t bytes = 0;
-  for (size_t pos = 0; NextLine(text, &pos, &view);) {
-    if (!KbLine(view, key, bytes))
-      continue;
+  EachKbLine(text, [&](const std::string &key, uint64_t bytes) {
     if (key == "MemTotal") {
       total = bytes;
       haveTotal = true;
@@ -184,7 +187,7 @@ bool Meminfo(const LinuxRoots &roots, MemSnapshot &m) {
     } else if (key == "Cached") {
       cached = bytes;
     }
-  }
+  });
   if (!haveTotal) {
     errno = EINVAL;
     return false;
