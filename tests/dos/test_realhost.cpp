@@ -35,8 +35,9 @@ double NowSeconds() {
   return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
-uint64_t MeminfoKb(const char *key) {
-  std::ifstream in("/proc/meminfo");
+// The number of a "Key:   1234 kB" line of a /proc file, 0 without one.
+uint64_t ProcKb(const char *file, const char *key) {
+  std::ifstream in(file);
   std::string line;
   while (std::getline(in, line))
     if (line.compare(0, strlen(key), key) == 0 && line[strlen(key)] == ':')
@@ -122,7 +123,7 @@ TEST_F(RealHost, SystemValuesMatchTheKernel) {
   FreshHost();
   uint64_t v = 0;
   ASSERT_EQ(DosQuerySysInfo(QSV_TOTPHYSMEM, QSV_TOTPHYSMEM, &v, 8), NO_ERROR);
-  EXPECT_EQ(v, MeminfoKb("MemTotal") * 1024);
+  EXPECT_EQ(v, ProcKb("/proc/meminfo", "MemTotal") * 1024);
   ASSERT_EQ(DosQuerySysInfo(QSV_PAGE_SIZE, QSV_PAGE_SIZE, &v, 8), NO_ERROR);
   EXPECT_EQ(v, static_cast<uint64_t>(sysconf(_SC_PAGESIZE)));
   ASSERT_EQ(DosQuerySysInfo(QSV_BOOT_DRIVE, QSV_BOOT_DRIVE, &v, 8), NO_ERROR);
@@ -403,16 +404,6 @@ TEST_F(RealHost, StoppedSshfsServerGivesNotReadyWithinASecond) {
   server.Continue();
 }
 
-// The program's own VmSize or VmData, in bytes.
-uint64_t OwnKb(const char *key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.compare(0, strlen(key), key) == 0 && line[strlen(key)] == ':')
-      return std::stoull(line.substr(strlen(key) + 1));
-  return 0;
-}
-
 // Under a limit on the address space or on the data segment, the private
 // memory is what the limit leaves beside what the process already has,
 // not the whole limit.
@@ -427,7 +418,7 @@ TEST_F(RealHost, PrivateMemoryIsWhatTheLimitLeaves) {
     // the value, and the limit less the use before and after the query
     std::vector<int64_t> got(3, 0);
     ASSERT_TRUE(InChild(got, [&](std::vector<int64_t> &out) {
-      uint64_t before = OwnKb(r.used) << 10;
+      uint64_t before = ProcKb("/proc/self/status", r.used) << 10;
       rlimit rl{};
       getrlimit(r.which, &rl);
       rl.rlim_cur = before + r.extra;
@@ -439,7 +430,7 @@ TEST_F(RealHost, PrivateMemoryIsWhatTheLimitLeaves) {
         return;
       out[0] = v;
       out[1] = static_cast<int64_t>(rl.rlim_cur - before);
-      out[2] = static_cast<int64_t>(rl.rlim_cur - (OwnKb(r.used) << 10));
+      out[2] = static_cast<int64_t>(rl.rlim_cur - (ProcKb("/proc/self/status", r.used) << 10));
     }));
     ASSERT_NE(got[1], 0) << "the limit could not be set or the value not read";
     // the use may have grown a little while the host was made
