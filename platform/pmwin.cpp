@@ -196,8 +196,8 @@ void KeepOffProcessor(int cpu) {
 }
 
 // While the toolkit opens the display, its fatal "no platform plugin could
-// be initialized" (and the abort after it) becomes one line that says what
-// failed and what to do instead, and the program ends with status 1, as it
+// be initialized" (and the abort after it) becomes one line that names the
+// display that failed, and the program ends with status 1, as it
 // does when no display is named at all. The toolkit's own warnings, which
 // say why, are kept. The font thread may still be running: _exit leaves it.
 QtMessageHandler g_pfnQtMessages = nullptr;
@@ -213,9 +213,7 @@ void StartupMessage(QtMsgType type, const QMessageLogContext &ctx, const QString
   const char *name = platform && *platform ? platform
                      : display && *display ? display
                                            : getenv("WAYLAND_DISPLAY");
-  fprintf(stderr,
-          "tolvane: the %s \"%s\" cannot be opened; run tolvane-snapshot DIR to capture the "
-          "pages instead\n",
+  fprintf(stderr, "tolvane: the %s \"%s\" cannot be opened\n",
           platform && *platform ? "window system" : "display", name ? name : "");
   fflush(stderr);
   _exit(1);
@@ -765,7 +763,7 @@ HAB WinInitialize(ULONG flOptions) {
   if (g_app)
     return (HAB)1;
   if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY") && !getenv("QT_QPA_PLATFORM")) {
-    fputs("tolvane: no display; run tolvane-snapshot DIR to capture the pages instead\n", stderr);
+    fputs("tolvane: no display to open the window on; set DISPLAY or WAYLAND_DISPLAY\n", stderr);
     exit(1);
   }
   // The program talks to its display and nobody else: the toolkit's

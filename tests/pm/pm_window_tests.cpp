@@ -517,7 +517,7 @@ TEST(PmInit, NoDisplayEndsWithOneClearLine) {
         exit(0);
       },
       ::testing::ExitedWithCode(1),
-      "^tolvane: no display; run tolvane-snapshot DIR to capture the pages instead\n$");
+      "^tolvane: no display to open the window on; set DISPLAY or WAYLAND_DISPLAY\n$");
 }
 
 // A display that is named but cannot be opened (a stale DISPLAY in a remote
@@ -535,6 +535,5 @@ TEST(PmInit, UnreachableDisplayEndsWithAClearLine) {
       },
       ::testing::ExitedWithCode(1),
       "could not connect to display /nonexistent-tolvane/X0:0\n(.*\n)*"
-      "tolvane: the display \"/nonexistent-tolvane/X0:0\" cannot be opened; run tolvane-snapshot "
-      "DIR to capture the pages instead\n$");
+      "tolvane: the display \"/nonexistent-tolvane/X0:0\" cannot be opened\n$");
 }
