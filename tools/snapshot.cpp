@@ -12,14 +12,31 @@
 int TolvaneProgramMain(void);
 
 int main(int argc, char **argv) {
+  if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+    printf("usage: tolvane-snapshot DIR\n"
+           "Runs tolvane up to its shown window and writes each page as DIR/pageN.png and\n"
+           "DIR/pageN.json (N = 1 to 4). DIR is made when it does not exist (its parent\n"
+           "must).\n");
+    return 0;
+  }
   if (argc != 2 || !argv[1][0]) {
     fprintf(stderr, "usage: tolvane-snapshot DIR\n");
     return 2;
   }
   const char *dir = argv[1];
+  // a directory that is not there yet is made, as the captures' home;
+  // one whose parent is missing is a typing error, reported
+  if (mkdir(dir, 0777) != 0 && errno != EEXIST) {
+    fprintf(stderr, "tolvane-snapshot: %s: %s\n", dir, strerror(errno));
+    return 2;
+  }
   struct stat st;
-  if (stat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) {
-    fprintf(stderr, "tolvane-snapshot: %s: %s\n", dir, errno ? strerror(errno) : "not a directory");
+  if (stat(dir, &st) != 0) {
+    fprintf(stderr, "tolvane-snapshot: %s: %s\n", dir, strerror(errno));
+    return 2;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    fprintf(stderr, "tolvane-snapshot: %s: not a directory\n", dir);
     return 2;
   }
   if (access(dir, W_OK | X_OK) != 0) {

@@ -59,8 +59,17 @@ foreach(display "DISPLAY=/nonexistent-tolvane/X0:0;--unset=WAYLAND_DISPLAY"
     endif()
   endforeach()
 endforeach()
-# a directory that cannot be written is refused
-execute_process(COMMAND ${TOOL} ${DIR}/missing RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 60)
-if(rc EQUAL 0 OR err STREQUAL "")
-  message(FATAL_ERROR "a missing directory was not refused")
+# a directory that is not there yet is made; one whose parent is missing,
+# or a file that is not a directory, is refused with a message
+file(REMOVE_RECURSE ${DIR}-new)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_RUNTIME_DIR=${DIR}-runtime ${TOOL} ${DIR}-new
+                RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 120)
+if(NOT rc EQUAL 0 OR NOT EXISTS ${DIR}-new/page4.json)
+  message(FATAL_ERROR "a directory that did not exist was not made and written (${rc}): ${err}")
 endif()
+foreach(bad ${DIR}-new/no/such ${DIR}-new/page1.json)
+  execute_process(COMMAND ${TOOL} ${bad} RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 60)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "^tolvane-snapshot: ${bad}: ")
+    message(FATAL_ERROR "${bad} was not refused with a message (${rc}): ${err}")
+  endif()
+endforeach()
