@@ -169,6 +169,41 @@ TEST_F(PmTest, UserResizeAndMaximiseReachClientAsSize) {
   EXPECT_EQ(r.yTop, now.height());
 }
 
+// The user drags one border at a time: each new size reaches the client,
+// from the size it had before, whether the width, the height or both
+// changed.
+TEST_F(PmTest, AResizeInOneDirectionReachesTheClient) {
+  HWND hwndClient;
+  HWND hwndFrame = CreateFrame(&hwndClient);
+  Settle();
+  QWidget *w = WidgetOf(hwndFrame);
+  const struct {
+    const char *what;
+    int cx, cy;
+  } steps[] = {
+      {"the right border", 640, 479},
+      {"the top border", 640, 500},
+      {"the right border back", 570, 500},
+      {"a corner", 600, 490},
+  };
+  QSize before = WidgetOf(hwndClient)->size();
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.what);
+    g_events.clear();
+    w->resize(step.cx, step.cy);
+    Settle();
+    QSize now = WidgetOf(hwndClient)->size();
+    EXPECT_EQ(now, QSize(step.cx, step.cy)); // no decorations offscreen
+    std::vector<EVT> sizes = EventsOf(hwndClient, WM_SIZE);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(SHORT1FROMMP(sizes.back().mp1), before.width());
+    EXPECT_EQ(SHORT2FROMMP(sizes.back().mp1), before.height());
+    EXPECT_EQ(SHORT1FROMMP(sizes.back().mp2), now.width());
+    EXPECT_EQ(SHORT2FROMMP(sizes.back().mp2), now.height());
+    before = now;
+  }
+}
+
 // A top level window that is not a frame takes a size the user or the
 // window manager gives it into its rectangle, with its top edge kept, and
 // hears of it with WM_SIZE.
