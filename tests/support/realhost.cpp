@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -102,8 +103,14 @@ void EndChild(pid_t pid) {
 }
 
 pid_t Spawn(const std::vector<std::string> &argv, int outFd) {
+  pid_t parent = getpid();
   pid_t pid = fork();
   if (pid == 0) {
+    // a test that is ended from outside (ctest's timeout) takes its
+    // commands with it, instead of leaving them running
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent)
+      _exit(127);
     int devnull = open("/dev/null", O_RDONLY);
     if (devnull >= 0)
       dup2(devnull, 0);
