@@ -311,6 +311,66 @@ TEST_F(PmTest, FilteredGetMsgWaitsPastOthersMessages) {
   }
 }
 
+// WM_QUIT ends a message loop whatever its filter: a loop that waits for
+// one window's messages, or for a range, still ends when the program is
+// told to quit. The matching message queued after it must not come first.
+TEST_F(PmTest, QuitGetsPastAnyFilter) {
+  HWND hwndClient;
+  CreateFrame(&hwndClient);
+  HWND other = WinCreateWindow(hwndClient, "TestClient", NULL, 0, 0, 0, 1, 1, hwndClient, HWND_TOP,
+                               1, NULL, NULL);
+  const struct {
+    const char *what;
+    HWND hwndFilter;
+    ULONG first, last;
+  } rows[] = {
+      {"a window's messages", other, 0, 0},
+      {"a range of messages", NULLHANDLE, WM_USER, WM_USER + 10},
+      {"a window and a range", other, WM_USER, WM_USER},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.what);
+    WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+    WinPostMsg(other, WM_USER, MPVOID, MPVOID);
+    QMSG q;
+    EXPECT_FALSE(WinGetMsg(hab, &q, row.hwndFilter, row.first, row.last));
+    EXPECT_EQ(q.msg, (ULONG)WM_QUIT);
+    ASSERT_TRUE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0)); // the rest stays queued
+    EXPECT_EQ(q.hwnd, other);
+    EXPECT_EQ(q.msg, (ULONG)WM_USER);
+  }
+}
+
+namespace {
+MRESULT RefusingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CREATE)
+    return (MRESULT)TRUE; // cannot set itself up
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+} // namespace
+
+// A window procedure that answers WM_CREATE with TRUE refuses to be made:
+// the window is not made, and a standard window around it is not made
+// either.
+TEST_F(PmTest, AWindowThatRefusesItsCreateIsNotMade) {
+  ASSERT_TRUE(WinRegisterClass(hab, "Refusing", RefusingProc, 0, 0));
+  HWND hwndClient;
+  HWND hwndFrame = CreateFrame(&hwndClient);
+  size_t widgets = QApplication::allWidgets().size();
+  EXPECT_EQ(WinCreateWindow(hwndClient, "Refusing", NULL, WS_VISIBLE, 0, 0, 10, 10, hwndClient,
+                            HWND_TOP, 42, NULL, NULL),
+            NULLHANDLE);
+  EXPECT_EQ(WinWindowFromID(hwndClient, 42), NULLHANDLE);
+
+  ULONG fl = FCF_TITLEBAR | FCF_SIZEBORDER;
+  HWND hwndRefused = hwndFrame;
+  EXPECT_EQ(WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fl, "Refusing", "", 0, NULLHANDLE, 0,
+                               &hwndRefused),
+            NULLHANDLE);
+  Settle();
+  EXPECT_EQ(QApplication::allWidgets().size(), widgets); // nothing left behind
+}
+
 namespace {
 // A window procedure that destroys a chosen window when it gets a chosen
 // message, as a program may on WM_SIZE or WM_DESTROY.
