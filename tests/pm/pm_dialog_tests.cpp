@@ -725,3 +725,48 @@ TEST_F(PmDialogTest, TextsGrowingIntoOneEmptyNeighbourDoNotMeet) {
     EXPECT_LT(a.right() + 2, c.left());
   }
 }
+
+// A text static puts its text where its style says: at the left, the right
+// or the middle of its rectangle, and at its top, middle or bottom; a short
+// figure in a large control shows which.
+TEST_F(PmDialogTest, TextStaticsDrawTheirTextWhereTheirStyleAlignsIt) {
+  LoadShown();
+  enum { LEFT, MIDDLE, RIGHT };
+  enum { TOP, VMIDDLE, BOTTOM };
+  struct ROW {
+    const char *name;
+    ULONG fl;
+    int h, v;
+  } rows[] = {{"DT_LEFT | DT_TOP", DT_LEFT | DT_TOP, LEFT, TOP},
+              {"DT_RIGHT | DT_TOP", DT_RIGHT | DT_TOP, RIGHT, TOP},
+              {"DT_CENTER", DT_CENTER, MIDDLE, TOP},
+              {"DT_LEFT | DT_VCENTER", DT_LEFT | DT_VCENTER, LEFT, VMIDDLE},
+              {"DT_BOTTOM", DT_BOTTOM, LEFT, BOTTOM},
+              {"DT_RIGHT | DT_BOTTOM", DT_RIGHT | DT_BOTTOM, RIGHT, BOTTOM}};
+  const QString text = QStringLiteral("1");
+  USHORT id = 3300;
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.name);
+    HWND h = WinCreateWindow(f.hwndDlg, WC_STATIC, "1", WS_VISIBLE | SS_TEXT | r.fl, 10, 40, 160,
+                             60, f.hwndDlg, HWND_TOP, id++, NULL, NULL);
+    ASSERT_NE(h, NULLHANDLE);
+    Settle();
+    QWidget *w = WidgetOf(h);
+    QImage with = w->grab().toImage();
+    WinSetWindowText(h, "");
+    QRectF ink = InkBetween(with, w->grab().toImage(), w->palette());
+    WinDestroyWindow(h);
+    ASSERT_FALSE(ink.isEmpty()) << "nothing drawn";
+    // where the glyph's ink lies in its line, from the font
+    QFontMetrics fm(w->font());
+    QRect glyph = fm.tightBoundingRect(text).translated(0, fm.ascent());
+    int cxFree = w->width() - fm.horizontalAdvance(text), cyFree = w->height() - fm.height();
+    int x = r.h == LEFT ? 0 : r.h == RIGHT ? cxFree : cxFree / 2;
+    int y = r.v == TOP ? 0 : r.v == BOTTOM ? cyFree : cyFree / 2;
+    QRectF want = glyph.translated(x, y);
+    EXPECT_NEAR(ink.left(), want.left(), 2) << "ink " << ink.left() << ".." << ink.right();
+    EXPECT_NEAR(ink.right(), want.right(), 2) << "ink " << ink.left() << ".." << ink.right();
+    EXPECT_NEAR(ink.top(), want.top(), 2) << "ink " << ink.top() << ".." << ink.bottom();
+    EXPECT_NEAR(ink.bottom(), want.bottom(), 2) << "ink " << ink.top() << ".." << ink.bottom();
+  }
+}

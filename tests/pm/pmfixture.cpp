@@ -1,6 +1,9 @@
 #include "pmfixture.h"
 
 #include <QApplication>
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 std::vector<EVT> g_events;
 bool g_fInsideCall = false;
@@ -59,6 +62,32 @@ QWidget *WidgetOf(HWND hwnd) {
   return ::testing::AssertionFailure()
          << "at " << swp.x << ", " << swp.y << ", " << swp.cx << " x " << swp.cy << " instead of "
          << x << ", " << y << ", " << cx << " x " << cy;
+}
+
+QRectF InkBetween(const QImage &with, const QImage &without, const QPalette &pal,
+                  const QRect &within) {
+  QColor bg = pal.color(QPalette::Window), fg = pal.color(QPalette::WindowText);
+  auto distance = [](QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b))});
+  };
+  const int threshold = distance(bg.rgb(), fg.rgb()) / 4;
+  const qreal dpr = with.devicePixelRatio();
+  QRect area = with.rect().intersected(without.rect());
+  if (!within.isEmpty())
+    area &= QRectF(within.topLeft() * dpr, within.size() * dpr).toAlignedRect();
+  int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (distance(with.pixel(x, y), without.pixel(x, y)) > threshold) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  if (x1 < 0)
+    return QRectF();
+  return QRectF(QPointF(x0, y0) / dpr, QPointF(x1 + 1, y1 + 1) / dpr);
 }
 
 void PmTest::SetUp() {

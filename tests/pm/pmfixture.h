@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPalette>
+#include <QRectF>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -36,6 +39,15 @@ QWidget *WidgetOf(HWND hwnd);
 // Whether a window's PM rectangle is x, y, cx, cy (as WinQueryWindowPos
 // tells it).
 ::testing::AssertionResult WindowPosIs(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy);
+// The ink a text left in a widget: the bounding box, in the widget's own
+// pixels (fractions of one at fractional scales) and within `within` (all
+// of it when empty), of the device pixels where a grab with the text
+// differs from one without it by more than a quarter of the contrast
+// between the palette's window and text colours: a thin stroke that falls
+// between two pixels, each half covered, still counts. Empty when the text
+// left none.
+QRectF InkBetween(const QImage &with, const QImage &without, const QPalette &pal,
+                  const QRect &within = QRect());
 
 class PmTest : public ::testing::Test {
 protected:
