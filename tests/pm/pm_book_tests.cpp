@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <iterator>
 
 #include "pmfixture.h"
 #include "qt/pmwidgets.h"
@@ -235,7 +237,35 @@ TEST_F(PmBookTest, SetDimensionsSizesTheMajorTabs) {
     EXPECT_EQ(r.size(), QSize(83, 21));
   EXPECT_EQ(g.rcTabs[0].right(), nb->width() - 1); // on the right edge
   EXPECT_LT(g.rcPage.right(), g.rcTabs[0].left());
+  // one below the other, each tab's outline apart from its neighbour's
+  for (size_t i = 1; i < g.rcTabs.size(); ++i)
+    EXPECT_GT(g.rcTabs[i].top(), g.rcTabs[i - 1].bottom() + 1) << "tab " << i;
   EXPECT_EQ(WidgetOf(dlgs[0])->geometry(), g.rcPageArea);
+}
+
+// The arrow keys on the tabs turn to the next or the previous page, and on
+// round the book: from the last page to the first, from the first to the
+// last.
+TEST_F(PmBookTest, ArrowKeysOnTheTabsTurnPagesRoundTheBook) {
+  Build();
+  QWidget *nb = WidgetOf(hwndNB);
+  struct ROW {
+    const char *name;
+    Qt::Key key;
+    int iFrom, iTo;
+  } rows[] = {
+      {"Up on the first", Qt::Key_Up, 0, 2},     {"Left on the first", Qt::Key_Left, 0, 2},
+      {"Down on the last", Qt::Key_Down, 2, 0},  {"Right on the last", Qt::Key_Right, 2, 0},
+      {"Down on the first", Qt::Key_Down, 0, 1}, {"Right on the second", Qt::Key_Right, 1, 2},
+      {"Up on the last", Qt::Key_Up, 2, 1},      {"Left on the second", Qt::Key_Left, 1, 0}};
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.name);
+    WinSendMsg(hwndNB, BKM_TURNTOPAGE, MPFROMLONG(ids[r.iFrom]), MPVOID);
+    nb->setFocus();
+    ASSERT_TRUE(nb->hasFocus());
+    QTest::keyClick(nb, r.key);
+    ExpectOnlyShown(r.iTo);
+  }
 }
 
 TEST_F(PmBookTest, FocusStartsOnFirstPageCancel) {
@@ -488,4 +518,101 @@ TEST_F(PmBookTest, LinesStayVisibleInADarkPalette) {
   QImage field = value->grab().toImage();
   EXPECT_TRUE(visible(field, QPoint(0, field.height() / 2))) << "field frame";
   EXPECT_TRUE(visible(field, QPoint(field.width() / 2, 0))) << "field frame";
+}
+
+// A page inserted with BKA_STATUSTEXTON shows its status text, centred in
+// the status line (BKS_STATUSTEXTCENTER) as it was given: the Memory page's
+// "Memory & Process " keeps its trailing blank, which puts the text half a
+// blank to the left of where it would stand without it. A page inserted
+// without the flag shows no status text.
+TEST_F(PmBookTest, StatusTextIsCentredOnThePagesThatShowIt) {
+  Build();
+  ULONG idQuiet = LONGFROMMR(WinSendMsg(hwndNB, BKM_INSERTPAGE, MPFROMLONG(0),
+                                        MPFROM2SHORT(BKA_MAJOR | BKA_AUTOPAGESIZE, BKA_LAST)));
+  ASSERT_NE(idQuiet, 0u);
+  WinSendMsg(hwndNB, BKM_SETTABTEXT, MPFROMLONG(idQuiet), MPFROMP("~Remote"));
+  QWidget *nb = WidgetOf(hwndNB);
+  PMWND *pw = PmFind(hwndNB);
+  QFontMetrics fm(nb->font());
+  // the ink of a status text on its page, turned to the top; the line's
+  // rectangle goes in *prc
+  auto statusInk = [&](ULONG id, const char *text, QRect *prc) {
+    WinSendMsg(hwndNB, BKM_TURNTOPAGE, MPFROMLONG(id), MPVOID);
+    *prc = PmNotebookGeometry(pw, nb->size(), nb->font()).rcStatus;
+    WinSendMsg(hwndNB, BKM_SETSTATUSLINETEXT, MPFROMLONG(id), MPFROMP(text));
+    QImage with = nb->grab().toImage();
+    WinSendMsg(hwndNB, BKM_SETSTATUSLINETEXT, MPFROMLONG(id), MPFROMP(""));
+    QImage without = nb->grab().toImage();
+    WinSendMsg(hwndNB, BKM_SETSTATUSLINETEXT, MPFROMLONG(id), MPFROMP(text));
+    return InkBetween(with, without, nb->palette(), *prc);
+  };
+  struct ROW {
+    const char *text;
+    ULONG id;
+    bool fShown;
+  } rows[] = {{"System", ids[0], true},
+              {"Memory & Process ", ids[1], true},
+              {"Local drives", ids[2], true},
+              {"Remote drives", idQuiet, false}};
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.text);
+    QRect rc;
+    QRectF ink = statusInk(r.id, r.text, &rc);
+    if (!r.fShown) {
+      EXPECT_TRUE(ink.isEmpty()) << "a status text on a page without a status line";
+      continue;
+    }
+    ASSERT_FALSE(ink.isEmpty()) << "no status text";
+    // where the glyphs' ink lies when the whole text, blanks and all, is
+    // centred in the line
+    QString t = QString::fromLatin1(r.text);
+    QRect glyphs = fm.tightBoundingRect(t);
+    int x = rc.left() + (rc.width() - fm.horizontalAdvance(t)) / 2;
+    QRectF want = glyphs.translated(x, 0);
+    EXPECT_NEAR(ink.left(), want.left(), 2) << "ink " << ink.left() << ".." << ink.right();
+    EXPECT_NEAR(ink.center().x(), want.center().x(), 2)
+        << "ink " << ink.left() << ".." << ink.right();
+  }
+  // the trailing blank moves the centred text left by half its width
+  QRect rc;
+  QRectF full = statusInk(ids[1], "Memory & Process ", &rc);
+  QRectF trimmed = statusInk(ids[1], "Memory & Process", &rc);
+  qreal halfBlank = QFontMetricsF(nb->font()).horizontalAdvance(QLatin1Char(' ')) / 2;
+  ASSERT_GE(halfBlank, 1.0) << "a blank too narrow to tell";
+  EXPECT_GE(trimmed.left() - full.left(), 0.5) << "the trailing blank was not counted";
+  EXPECT_NEAR(trimmed.left() - full.left(), halfBlank, 1);
+}
+
+// A tab's "~" marks its mnemonic and is not drawn: "~System" shows
+// "System", as wide as that word, not "&System" or "~System".
+TEST_F(PmBookTest, TabTextsShowTheirMnemonicWithoutItsMark) {
+  Build();
+  QWidget *nb = WidgetOf(hwndNB);
+  PMWND *pw = PmFind(hwndNB);
+  QFontMetrics fm(nb->font());
+  struct ROW {
+    const char *tab, *shown;
+  } rows[] = {{"~System", "System"}, {"~Memory", "Memory"}, {"~Local", "Local"}};
+  // tabs of a fixed size, wide enough for any of the texts with a mark
+  int cx = 0;
+  for (const ROW &r : rows)
+    cx = std::max(cx, fm.horizontalAdvance(QString("&~") + r.shown) + 20);
+  WinSendMsg(hwndNB, BKM_SETDIMENSIONS, MPFROM2SHORT(cx, fm.ascent() + fm.descent() + 6),
+             MPFROMSHORT(BKA_MAJORTAB));
+  PMNBGEOM g = PmNotebookGeometry(pw, nb->size(), nb->font());
+  ASSERT_EQ(g.rcTabs.size(), std::size(rows));
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const ROW &r = rows[i];
+    SCOPED_TRACE(r.tab);
+    QImage with = nb->grab().toImage();
+    WinSendMsg(hwndNB, BKM_SETTABTEXT, MPFROMLONG(ids[i]), MPFROMP(""));
+    QImage without = nb->grab().toImage();
+    WinSendMsg(hwndNB, BKM_SETTABTEXT, MPFROMLONG(ids[i]), MPFROMP(r.tab));
+    QRectF ink = InkBetween(with, without, nb->palette(), g.rcTabs[i]);
+    ASSERT_FALSE(ink.isEmpty()) << "no tab text";
+    int shown = fm.horizontalAdvance(QString(r.shown));
+    int marked = fm.horizontalAdvance(QString("&") + r.shown);
+    EXPECT_NEAR(ink.width(), shown, 2)
+        << "the text \"" << r.shown << "\" is " << shown << " wide, with its mark " << marked;
+  }
 }
