@@ -250,11 +250,13 @@ TEST(Program, StatusLinesAndTabTexts) {
   ProgramRun run;
   std::vector<std::string> status, tabs;
   std::vector<HWND> pageWindows;
+  std::vector<bool> statusShown;
   run.action = [&] {
     for (const PMPAGE &pg : PmFind(Notebook())->pages) {
       status.push_back(pg.status);
       tabs.push_back(pg.tab);
       pageWindows.push_back(pg.hwndPage);
+      statusShown.push_back(pg.usStyle & BKA_STATUSTEXTON);
     }
     WinPostMsg(PageDialog(0), WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID);
   };
@@ -265,6 +267,8 @@ TEST(Program, StatusLinesAndTabTexts) {
   ASSERT_EQ(pageWindows.size(), 4u);
   for (HWND h : pageWindows)
     EXPECT_NE(h, NULLHANDLE);
+  // each page has its status line, where the notebook draws the text
+  EXPECT_EQ(statusShown, std::vector<bool>(4, true));
 }
 
 // A click on a page goes to the control under the pointer, through the
