@@ -532,6 +532,25 @@ TEST_F(PmDialogTest, EnterPressesFocusedButtonElseTheDefault) {
   }
 }
 
+// Enter in a field presses the button the template marks as the default,
+// wherever it comes among the tab stops.
+TEST_F(PmDialogTest, EnterPressesTheDefaultButtonNotTheFirstTabStop) {
+  HWND hwndClient;
+  HWND hwndFrame = CreateFrame(&hwndClient);
+  HWND hwndDlg =
+      WinLoadDlg(hwndClient, hwndClient, TestDlgProc, NULLHANDLE, TID_LATEDEFAULTDLG, NULL);
+  ASSERT_NE(hwndDlg, NULLHANDLE);
+  QApplication::setActiveWindow(WidgetOf(hwndFrame));
+  Settle();
+  QWidget *edit = WidgetOf(WinWindowFromID(hwndDlg, TID_EDIT));
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Return);
+  QMSG q;
+  ASSERT_TRUE(NextCommand(&q));
+  EXPECT_EQ(q.hwnd, hwndDlg);
+  EXPECT_EQ(SHORT1FROMMP(q.mp1), DID_OK);
+}
+
 TEST_F(PmDialogTest, TabFollowsCreationOrderOfTabStops) {
   LoadShown();
   ASSERT_EQ(FocusId(), DID_CANCEL);

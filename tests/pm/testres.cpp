@@ -140,11 +140,20 @@ static const DLGITEMDEF SmallItems[] = {
     {WC_ENTRYFIELD, TID_EDIT, "abc", WS_VISIBLE | WS_TABSTOP | ES_MARGIN, 4, 24, 60, 8},
 };
 
+// a dialog whose default button is not its first tab stop
+static const DLGITEMDEF LateDefaultItems[] = {
+    {WC_BUTTON, DID_CANCEL, "Cancel", VIS | WS_TABSTOP | BS_PUSHBUTTON, 4, 4, 40, 14},
+    {WC_ENTRYFIELD, TID_EDIT, "abc", WS_VISIBLE | WS_TABSTOP | ES_MARGIN, 4, 24, 60, 8},
+    {WC_BUTTON, DID_OK, "OK", VIS | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, 50, 4, 40, 14},
+};
+
 static const DLGTEMPLATEDEF Dialogs[] = {
     {TID_PAGEDLG, 850, "Test page", WS_CLIPSIBLINGS | WS_SAVEBITS | FS_NOBYTEALIGN, 0, 0, 0, 300,
      190, sizeof(PageItems) / sizeof(PageItems[0]), PageItems},
     {TID_SMALLDLG, 850, "Small", WS_VISIBLE | FS_NOBYTEALIGN, 0, 10, 10, 80, 40,
      sizeof(SmallItems) / sizeof(SmallItems[0]), SmallItems},
+    {TID_LATEDEFAULTDLG, 850, "Late default", WS_VISIBLE | FS_NOBYTEALIGN, 0, 10, 10, 100, 40,
+     sizeof(LateDefaultItems) / sizeof(LateDefaultItems[0]), LateDefaultItems},
 };
 
 const RESDIR ResourceDirectory = {sizeof(Dialogs) / sizeof(Dialogs[0]), Dialogs,
