@@ -225,6 +225,74 @@ TEST(Program, NotebookFillsClientAfterResizeAndMaximise) {
   EXPECT_GE(cxMax, cxBigger);
 }
 
+std::string Str(QRect r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+         "x" + std::to_string(r.height());
+}
+
+// Each page, turned to, fills the notebook's page area, and its buttons
+// keep their distance from the page's lower edge.
+void ExpectPagesFillPageArea() {
+  PMWND *nb = PmFind(Notebook());
+  ASSERT_NE(nb, nullptr);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE("page " + std::to_string(i + 1));
+    WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(nb->pages[i].ulId), MPVOID);
+    QApplication::processEvents();
+    HWND dlg = PageDialog(i);
+    ASSERT_EQ(TopPage(), dlg);
+    QWidget *page = Widget(dlg);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->parentWidget(), nb->w);
+    PMNBGEOM g = PmNotebookGeometry(nb, nb->w->size(), nb->w->font());
+    EXPECT_EQ(Str(page->geometry()), Str(g.rcPageArea));
+    PMWND *cancel = PmFind(WinWindowFromID(dlg, DID_CANCEL));
+    ASSERT_TRUE(cancel && cancel->w);
+    EXPECT_GT(cancel->y, 0);
+    EXPECT_EQ(page->height() - (cancel->w->geometry().bottom() + 1), cancel->y - cancel->lInflate);
+  }
+  WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(nb->pages[0].ulId), MPVOID);
+}
+
+// The user sizes the window in one direction, then in the other, and
+// maximises it: the notebook fills the client area and the pages fill the
+// notebook's page area each time.
+TEST(Program, PagesFollowTheWindowSizedByTheUser) {
+  struct Step {
+    const char *name;
+    QSize size; // none: maximised
+  };
+  const Step steps[] = {{"at start", QSize(570, 479)},
+                        {"wider only", QSize(700, 479)},
+                        {"taller only", QSize(700, 540)},
+                        {"maximised", QSize()}};
+  ProgramRun run;
+  run.action = [&] {
+    QWidget *frame = Widget(Frame());
+    ASSERT_NE(frame, nullptr);
+    for (const Step &step : steps) {
+      SCOPED_TRACE(step.name);
+      if (step.size.isEmpty())
+        frame->showMaximized();
+      else
+        frame->resize(step.size);
+      QApplication::processEvents();
+      if (step.size.isEmpty()) {
+        EXPECT_TRUE(frame->isMaximized());
+        EXPECT_GT(Pos(Frame()).cx, 700);
+      } else {
+        EXPECT_EQ(Pos(Frame()).cx, step.size.width());
+        EXPECT_EQ(Pos(Frame()).cy, step.size.height());
+      }
+      ExpectNotebookFillsClient(step.name);
+      ExpectPagesFillPageArea();
+    }
+    WinPostMsg(PageDialog(0), WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID);
+  };
+  run.Go();
+  EXPECT_FALSE(run.watchdogFired);
+}
+
 // Tab size from the notebook's own font, measured here independently.
 TEST(Program, TabDimensionsFromTheFont) {
   ProgramRun run;
