@@ -293,6 +293,37 @@ TEST(Program, PagesFollowTheWindowSizedByTheUser) {
   EXPECT_FALSE(run.watchdogFired);
 }
 
+// The frame has a title bar, a window menu with Close, minimise and
+// maximise buttons, and a border the user can size it with.
+TEST(Program, FrameCanBeMinimisedMaximisedAndSized) {
+  ProgramRun run;
+  Qt::WindowFlags flags;
+  QSize minSize, maxSize;
+  run.action = [&] {
+    QWidget *frame = Widget(Frame());
+    ASSERT_NE(frame, nullptr);
+    flags = frame->windowFlags();
+    minSize = frame->minimumSize();
+    maxSize = frame->maximumSize();
+    WinPostMsg(PageDialog(0), WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID);
+  };
+  run.Go();
+  const struct {
+    const char *name;
+    Qt::WindowType hint;
+  } rows[] = {{"title bar", Qt::WindowTitleHint},
+              {"window menu", Qt::WindowSystemMenuHint},
+              {"close button", Qt::WindowCloseButtonHint},
+              {"minimise button", Qt::WindowMinimizeButtonHint},
+              {"maximise button", Qt::WindowMaximizeButtonHint}};
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_TRUE(flags.testFlag(row.hint));
+  }
+  EXPECT_FALSE(flags.testFlag(Qt::FramelessWindowHint));
+  EXPECT_NE(minSize, maxSize) << "fixed at " << minSize.width() << "x" << minSize.height();
+}
+
 // Tab size from the notebook's own font, measured here independently.
 TEST(Program, TabDimensionsFromTheFont) {
   ProgramRun run;
