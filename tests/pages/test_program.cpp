@@ -324,6 +324,37 @@ TEST(Program, FrameCanBeMinimisedMaximisedAndSized) {
   EXPECT_NE(minSize, maxSize) << "fixed at " << minSize.width() << "x" << minSize.height();
 }
 
+// The keyboard works as soon as the window shows, without a click: the
+// window is active, the focus on the first page's Cancel, and Esc ends
+// the program. The offscreen platform makes every window it shows active;
+// on an X server without a window manager only the program's own request
+// does (ProgramOnX.KeyboardWorksAtStart).
+TEST(Program, KeyboardWorksAtStart) {
+  ProgramRun run;
+  bool active = false, focusOnCancel = false;
+  std::string focus = "nothing";
+  run.action = [&] {
+    QWidget *frame = Widget(Frame());
+    ASSERT_NE(frame, nullptr);
+    // the window system answers the request in its own time
+    active =
+        QTest::qWaitForWindowActive(frame->windowHandle()) && QApplication::activeWindow() == frame;
+    QWidget *f = QApplication::focusWidget();
+    focusOnCancel = f && f == Widget(WinWindowFromID(PageDialog(0), DID_CANCEL));
+    if (f) {
+      focus = f->metaObject()->className();
+      QTest::keyClick(f, Qt::Key_Escape);
+    }
+    if (!QUIT)
+      WinPostMsg(Frame(), WM_QUIT, MPVOID, MPVOID);
+  };
+  run.Go();
+  EXPECT_TRUE(active);
+  EXPECT_TRUE(focusOnCancel) << "focus on " << focus;
+  EXPECT_TRUE(QUIT);
+  EXPECT_FALSE(run.watchdogFired);
+}
+
 // Tab size from the notebook's own font, measured here independently.
 TEST(Program, TabDimensionsFromTheFont) {
   ProgramRun run;
