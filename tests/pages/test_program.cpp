@@ -12,6 +12,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -26,6 +28,11 @@
 #include "platform/qt/pmwidgets.h"
 #include "pm_session.h"
 #include "resources/resid.h"
+// the page icons' 32-pixel images, as drawn
+#include "resources/icons/local32.xpm"
+#include "resources/icons/memory32.xpm"
+#include "resources/icons/remote32.xpm"
+#include "resources/icons/system32.xpm"
 #include "scripted_host.h"
 #include "shell/shell.h"
 
@@ -352,6 +359,45 @@ TEST(Program, KeyboardWorksAtStart) {
   EXPECT_TRUE(active);
   EXPECT_TRUE(focusOnCancel) << "focus on " << focus;
   EXPECT_TRUE(QUIT);
+  EXPECT_FALSE(run.watchdogFired);
+}
+
+// Each page's icon shows its 32-pixel image, whatever other sizes the
+// icon has.
+TEST(Program, PageIconsShowTheir32PixelImage) {
+  const struct {
+    int page;
+    const char *const *image;
+  } rows[] = {{0, xpmSystem32}, {1, xpmMemory32}, {2, xpmLocal32}, {3, xpmRemote32}};
+  ProgramRun run;
+  run.action = [&] {
+    PMWND *nb = PmFind(Notebook());
+    auto check = [&](int page, const char *const *image) {
+      WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(nb->pages[page].ulId), MPVOID);
+      QApplication::processEvents();
+      PMWND *icon = nullptr;
+      for (PMWND *pc : PmChildren(PageDialog(page)))
+        if (pc->kind == PMK_STATIC && PmStaticKind(pc->flStyle) == SS_ICON)
+          icon = pc;
+      ASSERT_TRUE(icon && icon->w);
+      QImage shown = icon->w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      // the image as it looks on the page's background
+      QImage want(32, 32, QImage::Format_RGB32);
+      want.fill(icon->w->palette().color(QPalette::Window));
+      QPainter(&want).drawPixmap(0, 0, QPixmap(image));
+      bool found = false;
+      for (int y = 0; !found && y + 32 <= shown.height(); ++y)
+        for (int x = 0; !found && x + 32 <= shown.width(); ++x)
+          found = shown.copy(x, y, 32, 32) == want;
+      EXPECT_TRUE(found) << "icon control " << shown.width() << "x" << shown.height();
+    };
+    for (const auto &row : rows) {
+      SCOPED_TRACE("page " + std::to_string(row.page + 1));
+      check(row.page, row.image);
+    }
+    WinPostMsg(PageDialog(0), WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID);
+  };
+  run.Go();
   EXPECT_FALSE(run.watchdogFired);
 }
 
