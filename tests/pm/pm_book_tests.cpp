@@ -437,6 +437,7 @@ static QPalette DarkPalette(QColor window, QColor base, QColor button, QColor da
 TEST_F(PmBookTest, DarkPaletteGivesLightTextOnDarkGround) {
   QPalette dark = DarkPalette(QColor(30, 30, 34), QColor(20, 20, 22), QColor(50, 50, 56),
                               QColor(110, 110, 110), QColor(90, 90, 90));
+  AppLookKept kept;
   QApplication::setPalette(dark);
   Build();
   auto light = [](const QImage &img) {

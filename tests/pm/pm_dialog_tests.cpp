@@ -448,6 +448,7 @@ TEST_F(PmDialogTest, ControlOfAHiddenDialogTakesTheFocusAndMoves) {
 }
 
 TEST_F(PmDialogTest, LargeApplicationFontShrinksUntilThePageFits) {
+  AppLookKept kept;
   QFont app = QApplication::font();
   app.setPointSizeF(20);
   QApplication::setFont(app);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFont>
 #include <QImage>
 #include <QPalette>
 #include <QRectF>
@@ -48,6 +50,18 @@ QWidget *WidgetOf(HWND hwnd);
 // left none.
 QRectF InkBetween(const QImage &with, const QImage &without, const QPalette &pal,
                   const QRect &within = QRect());
+
+// The application's font and palette as they were, put back when it goes
+// out of scope: a test that changes them leaves the next test of the same
+// run its usual look.
+struct AppLookKept {
+  QFont font = QApplication::font();
+  QPalette palette = QApplication::palette();
+  ~AppLookKept() {
+    QApplication::setFont(font);
+    QApplication::setPalette(palette);
+  }
+};
 
 class PmTest : public ::testing::Test {
 protected:
