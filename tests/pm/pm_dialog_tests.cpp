@@ -775,12 +775,12 @@ TEST_F(PmDialogTest, TextStaticsDrawTheirTextWhereTheirStyleAlignsIt) {
     QImage with = w->grab().toImage();
     WinSetWindowText(h, "");
     QRectF ink = InkBetween(with, w->grab().toImage(), w->palette());
-    WinDestroyWindow(h);
-    ASSERT_FALSE(ink.isEmpty()) << "nothing drawn";
     // where the glyph's ink lies in its line, from the font
     QFontMetrics fm(w->font());
     QRect glyph = fm.tightBoundingRect(text).translated(0, fm.ascent());
     int cxFree = w->width() - fm.horizontalAdvance(text), cyFree = w->height() - fm.height();
+    WinDestroyWindow(h); // the next row takes its place
+    ASSERT_FALSE(ink.isEmpty()) << "nothing drawn";
     int x = r.h == LEFT ? 0 : r.h == RIGHT ? cxFree : cxFree / 2;
     int y = r.v == TOP ? 0 : r.v == BOTTOM ? cyFree : cyFree / 2;
     QRectF want = glyph.translated(x, y);
