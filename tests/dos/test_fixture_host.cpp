@@ -201,10 +201,11 @@ TEST_F(FixtureHost, DeviceConfigurationFromSysAndCpuinfo) {
 
 // The scheduler's figures, each from its own file. The minimum slice is the
 // EEVDF base slice where debugfs shows it, else the CFS granularity, in
-// milliseconds rounded; the maximum wait is the real-time period in
+// milliseconds rounded, and never 0: a slice shorter than half a
+// millisecond still lasts one; the maximum wait is the real-time period in
 // seconds rounded up, and there is none when real-time threads are not
-// throttled. A file that does not hold an unsigned number counts as
-// missing.
+// throttled or the period is 0. A file that does not hold an unsigned
+// number counts as missing.
 TEST_F(FixtureHost, SchedulerValuesFromTheirFiles) {
   const APIRET kAnyFailure = 0xFFFFFFFF;
   struct Row {
@@ -224,12 +225,17 @@ TEST_F(FixtureHost, SchedulerValuesFromTheirFiles) {
        7},
       {"base slice not a number", "fast\n", "7000000\n", nullptr, nullptr, QSV_MIN_SLICE, NO_ERROR,
        7},
+      {"base slice below half a millisecond", "400000\n", nullptr, nullptr, nullptr, QSV_MIN_SLICE,
+       NO_ERROR, 1},
+      {"granularity below half a millisecond", nullptr, "300000\n", nullptr, nullptr, QSV_MIN_SLICE,
+       NO_ERROR, 1},
       {"period of a second", nullptr, nullptr, "1000000\n", "950000\n", QSV_MAX_WAIT, NO_ERROR, 1},
       {"period below a second", nullptr, nullptr, "950000\n", "900000\n", QSV_MAX_WAIT, NO_ERROR,
        1},
       {"period rounds up", nullptr, nullptr, "1200000\n", "950000\n", QSV_MAX_WAIT, NO_ERROR, 2},
       {"no throttling", nullptr, nullptr, "1000000\n", "-1\n", QSV_MAX_WAIT, ERROR_NOT_SUPPORTED,
        0},
+      {"period of 0", nullptr, nullptr, "0\n", "950000\n", QSV_MAX_WAIT, ERROR_NOT_SUPPORTED, 0},
       {"negative period", nullptr, nullptr, "-1000000\n", "950000\n", QSV_MAX_WAIT, kAnyFailure, 0},
       {"no period", nullptr, nullptr, nullptr, "950000\n", QSV_MAX_WAIT, kAnyFailure, 0},
   };
