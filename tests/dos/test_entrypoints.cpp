@@ -254,6 +254,23 @@ TEST_F(EntryPoints, CurrentDriveIsBootDrive) {
   EXPECT_EQ(host.lastDrive, 26u);
 }
 
+// A: to Z: by number reach the host as drives 1 to 26.
+TEST_F(EntryPoints, AttachByNumberReachesEveryDrive) {
+  host.attach.type = FSAT_LOCALDRV;
+  host.attach.name = "Z:";
+  host.attach.fsdName = "EXT4";
+  for (ULONG d : {1u, 3u, 26u}) {
+    SCOPED_TRACE(d);
+    unsigned char rec[64];
+    ULONG len = sizeof rec;
+    ASSERT_EQ(
+        DosQueryFSAttach(nullptr, d, FSAIL_DRVNUMBER, reinterpret_cast<PFSQBUFFER2>(rec), &len),
+        NO_ERROR);
+    EXPECT_EQ(host.lastDrive, d);
+    EXPECT_EQ(len, 8u + 3 + 5);
+  }
+}
+
 // 24 GiB of memory and 60 days of running time, asked with 4 and 8 bytes.
 TEST_F(EntryPoints, FourByteValuesClampSizesAndWrapTheClock) {
   const uint64_t gib24 = 24ull << 30;
@@ -305,6 +322,23 @@ TEST_F(EntryPoints, RangeGivesFourBytesPerIndexInOrder) {
   EXPECT_EQ(buf[1], 1000u);
   EXPECT_EQ(buf[2], 2000u);
   EXPECT_EQ(buf[3], 0xEEEEEEEEu);
+}
+
+// The whole range, from the first index to the last one there is, in one
+// call: each index is asked once, in order.
+TEST_F(EntryPoints, WholeRangeUpToTheLastIndex) {
+  ULONG buf[QSV_MAX + 1];
+  buf[QSV_MAX] = 0xEEEEEEEE;
+  ASSERT_EQ(DosQuerySysInfo(1, QSV_MAX, buf, QSV_MAX * 4), NO_ERROR);
+  EXPECT_EQ(host.calls, static_cast<int>(QSV_MAX));
+  for (ULONG index = 1; index <= QSV_MAX; ++index) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(buf[index - 1], index * 100);
+  }
+  EXPECT_EQ(buf[QSV_MAX], 0xEEEEEEEEu);
+  uint64_t last = 0;
+  ASSERT_EQ(DosQuerySysInfo(QSV_MAX, QSV_MAX, &last, sizeof last), NO_ERROR);
+  EXPECT_EQ(last, QSV_MAX * 100u);
 }
 
 TEST_F(EntryPoints, AllocationUnitsAreScaledToFit32Bits) {
