@@ -613,6 +613,15 @@ TEST_F(FixtureHost, VirtualFilesSeekLikeRealOnes) {
   ASSERT_EQ(DosSetFilePtr(hf, -1, FILE_END, &pos), NO_ERROR);
   EXPECT_EQ(pos, 32u);
   EXPECT_EQ(DosSetFilePtr(hf, -40, FILE_END, &pos), ERROR_NEGATIVE_SEEK);
+  // back to the very first byte, from the end and from where it is
+  ASSERT_EQ(DosSetFilePtr(hf, -33, FILE_END, &pos), NO_ERROR);
+  EXPECT_EQ(pos, 0u);
+  ASSERT_EQ(DosSetFilePtr(hf, 21, FILE_BEGIN, &pos), NO_ERROR);
+  ASSERT_EQ(DosSetFilePtr(hf, -21, FILE_CURRENT, &pos), NO_ERROR);
+  EXPECT_EQ(pos, 0u);
+  ASSERT_EQ(DosRead(hf, buf, 8, &got), NO_ERROR);
+  EXPECT_EQ(std::string(buf, got), "Internal");
+  EXPECT_EQ(DosSetFilePtr(hf, -9, FILE_CURRENT, &pos), ERROR_NEGATIVE_SEEK);
   ASSERT_EQ(DosSetFilePtr(hf, 1000, FILE_BEGIN, &pos), NO_ERROR);
   ASSERT_EQ(DosRead(hf, buf, sizeof buf, &got), NO_ERROR);
   EXPECT_EQ(got, 0u);
