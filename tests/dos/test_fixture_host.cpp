@@ -599,6 +599,31 @@ TEST_F(FixtureHost, SysLevelFileIsVirtual) {
   EXPECT_EQ(ReadAll("C:\\OS2\\INSTALL\\SYSLEVEL.OS2", bytes), ERROR_PATH_NOT_FOUND);
 }
 
+// Without debian_version the version is os-release's VERSION_ID, which
+// may be written in double quotes, in single quotes or bare.
+TEST_F(FixtureHost, SysLevelVersionInAnyOsReleaseQuoting) {
+  fs::remove(dir_ / "etc/debian_version");
+  struct Row {
+    const char *osRelease;
+    std::string want; // the seven version bytes
+  } rows[] = {
+      {"NAME=\"Fedora Linux\"\nVERSION_ID=41\n", std::string("41\0\0\0\0\0", 7)},
+      {"NAME=\"Alpine Linux\"\nVERSION_ID=3.20.3\n", std::string("3.20.3\0", 7)},
+      {"NAME=\"openSUSE Leap\"\nVERSION_ID=\"15.6\"\n", std::string("15.6\0\0\0", 7)},
+      {"NAME='Some Linux'\nVERSION_ID='2.1'\n", std::string("2.1\0\0\0\0", 7)},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.osRelease);
+    Write(dir_ / "etc/os-release", r.osRelease);
+    std::string bytes;
+    ASSERT_EQ(ReadAll("C:\\OS2\\INSTALL\\SYSLEVEL.OS2", bytes), NO_ERROR);
+    size_t tag = bytes.find("SYSLEVEL");
+    ASSERT_NE(tag, std::string::npos);
+    ASSERT_GE(bytes.size(), tag + 42 + 7);
+    EXPECT_EQ(bytes.substr(tag + 42, 7), r.want);
+  }
+}
+
 TEST_F(FixtureHost, VirtualFilesSeekLikeRealOnes) {
   HFILE hf = 0;
   ULONG action = 0, pos = 0, got = 0;
