@@ -398,7 +398,8 @@ TEST_F(FixtureHost, CpuItemsFromEachKindOfCpuinfo) {
 // Ports and floppies as sysfs lists them: serial ports with a UART behind
 // them and every USB or modem adapter (ttyUSBN, ttyACMN), block devices
 // fdN, parallel ports on the parport bus or else in their class. A count
-// above 255 reads as 255.
+// above 255 reads as 255. One graphics card or frame buffer is enough for
+// a colour display.
 TEST_F(FixtureHost, DeviceCountsFromSys) {
   // count entries name0, name1, ... below sys/dir, each with a file
   // "type" holding type (when not nullptr); count 0: one entry called
@@ -442,10 +443,16 @@ TEST_F(FixtureHost, DeviceCountsFromSys) {
        {{"bus/parport/devices", "parport", 256, nullptr}},
        DEVINFO_PRINTER,
        255},
+      {"one graphics card",
+       {{"class/drm", "card", 1, nullptr}, {"class/drm", "renderD128", 0, nullptr}},
+       DEVINFO_ADAPTER,
+       1},
+      {"one frame buffer", {{"class/graphics", "fb", 1, nullptr}}, DEVINFO_ADAPTER, 1},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.what);
-    for (const char *d : {"class/tty", "block", "bus/parport", "class/parport"})
+    for (const char *d :
+         {"class/tty", "block", "bus/parport", "class/parport", "class/drm", "class/graphics"})
       fs::remove_all(dir_ / "sys" / d);
     for (const Entries &e : r.entries) {
       for (int i = 0; i < (e.count ? e.count : 1); ++i) {
