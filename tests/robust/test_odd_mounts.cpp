@@ -495,3 +495,39 @@ TEST_F(OddHost, DiskBeneathAFuseMountIsAskedThroughAHelper) {
     dos::ResetLinuxHost();
   }
 }
+
+// Mounts beside and beneath each other, each on the mount that holds its
+// mount point: every one is a drive, lettered in the order of the mount
+// points, whether a name is another one's start ("/data", "/data2"),
+// sorts before a '/' ("/a b" and "/a/x") or follows a deep chain ("/b"
+// after "/a/x/y").
+TEST_F(OddHost, NeighbouringMountPointsAreAllDrives) {
+  struct ROW {
+    int id, parent;
+    const char *point;
+  } rows[] = {{30, 21, "/a"}, {31, 30, "/a/x"},  {32, 31, "/a/x/y"}, {33, 21, "/a b"},
+              {34, 21, "/b"}, {35, 21, "/data"}, {36, 21, "/data2"}, {37, 35, "/data/in"}};
+  std::string table = kRootLine;
+  for (const ROW &r : rows) {
+    const std::string majMin = "8:" + std::to_string(r.id);
+    table += std::to_string(r.id) + " " + std::to_string(r.parent) + " " + majMin + " / " +
+             EscapeMountField(r.point) + " rw - ext4 /dev/tolv-" + std::to_string(r.id) + " rw\n";
+    MakeMountPoint(r.point);
+    Write("udev/b" + majMin, "E:ID_FS_LABEL_ENC=VOL" + std::to_string(r.id) + "\n");
+  }
+  Write("mountinfo", table);
+  Start();
+
+  ReadDriveTable();
+  ExpectCleanDriveTable();
+  // D: onwards, in the order of the mount points
+  const int want[] = {30 /* /a */, 33 /* /a b */,  31 /* /a/x */,     32 /* /a/x/y */,
+                      34 /* /b */, 35 /* /data */, 37 /* /data/in */, 36 /* /data2 */};
+  for (size_t i = 0; i < std::size(want); ++i) {
+    const DRIVE &d = Drv[3 + i];
+    SCOPED_TRACE(std::string("drive ") + static_cast<char>('D' + i));
+    EXPECT_EQ(d.Drv, std::string(1, static_cast<char>('D' + i)) + ":");
+    EXPECT_EQ(d.VolumeLabel, "VOL" + std::to_string(want[i]));
+  }
+  EXPECT_STREQ(Drv[3 + std::size(want)].Drv, "N/A");
+}
