@@ -531,3 +531,52 @@ TEST_F(OddHost, NeighbouringMountPointsAreAllDrives) {
   }
   EXPECT_STREQ(Drv[3 + std::size(want)].Drv, "N/A");
 }
+
+// A network drive's figures are the ones its server gives for the share,
+// read through the helper: the units, the units free to the user (not
+// those kept for the administrator) and, as its serial, the file system id.
+// C: may be a network drive too (a diskless machine's root); D: is one
+// beneath a local root.
+TEST_F(OddHost, NetworkDriveShowsTheSharesOwnFigures) {
+  struct ROW {
+    const char *what;
+    std::string table;
+    int drive; // index into Drv
+    std::string point;
+    const char *source;
+  } rows[] = {
+      {"share beneath a disk",
+       kRootLine + MountLine(30, "0:55", "/", "/net/share", "nfs4", "srv:/share"), 3, "/net/share",
+       "srv:/share"},
+      {"network root", MountLine(21, "0:40", "/", "/", "nfs4", "srv:/export/root"), 2, "/",
+       "srv:/export/root"},
+  };
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.what);
+    MakeMountPoint(r.point);
+    Write("mountinfo", r.table);
+    Start();
+    ReadDriveTable();
+    ExpectCleanDriveTable();
+
+    const DRIVE &d = Drv[r.drive];
+    EXPECT_STREQ(d.FS_iType, "REMOTE ");
+    EXPECT_STREQ(d.FS_FSDName, "NFS4");
+    EXPECT_STREQ(d.FS_FSAData, r.source);
+    struct statvfs sv {};
+    ASSERT_EQ(statvfs((roots.fsRoot + r.point).c_str(), &sv), 0);
+    EXPECT_EQ(uint64_t{d.SectorNum} * d.BytesPerSector, sv.f_frsize);
+    EXPECT_EQ(d.VolumeSerialNum, static_cast<uint32_t>(sv.f_fsid & 0xFFFFFFFFu));
+    if (sv.f_blocks <= 0xFFFFFFFFu) {
+      EXPECT_EQ(d.UnitNum, sv.f_blocks);
+      // other programs may write meanwhile: the figure is near what the
+      // user may still use, away from what the administrator also could
+      uint64_t avail = d.UnitAvail;
+      uint64_t toUser = avail > sv.f_bavail ? avail - sv.f_bavail : sv.f_bavail - avail;
+      uint64_t toAll = avail > sv.f_bfree ? avail - sv.f_bfree : sv.f_bfree - avail;
+      EXPECT_LE(toUser, toAll) << "free " << avail << ", the user's " << sv.f_bavail << ", all "
+                               << sv.f_bfree;
+    }
+    dos::ResetLinuxHost();
+  }
+}
