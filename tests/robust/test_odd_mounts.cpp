@@ -580,3 +580,28 @@ TEST_F(OddHost, NetworkDriveShowsTheSharesOwnFigures) {
     dos::ResetLinuxHost();
   }
 }
+
+// A drive that cannot be asked fails with the code of the reason, the same
+// whether the helper asked it (a network drive) or the host itself (a
+// disk): a mount point that is gone, one behind a file, one whose name is
+// too long for the system.
+TEST_F(OddHost, DriveThatCannotBeAskedTellsWhy) {
+  struct ROW {
+    const char *what;
+    std::string point;
+    APIRET rc;
+  } rows[] = {{"gone", "/mnt/gone", ERROR_FILE_NOT_FOUND},
+              {"behind a file", "/mnt/file/share", ERROR_PATH_NOT_FOUND},
+              {"name too long", "/mnt/" + std::string(300, 'n'), ERROR_FILENAME_EXCED_RANGE}};
+  Write("fs/mnt/file", "not a directory\n");
+  for (const ROW &r : rows) {
+    for (const char *type : {"nfs4", "ext4"}) {
+      SCOPED_TRACE(std::string(r.what) + ", " + type);
+      Write("mountinfo", kRootLine + MountLine(40, "0:55", "/", r.point, type, "srv:/share"));
+      Start();
+      FSALLOCATE fa{};
+      EXPECT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &fa, sizeof fa), r.rc);
+      dos::ResetLinuxHost();
+    }
+  }
+}
