@@ -26,8 +26,6 @@
 #include <map>
 #include <sstream>
 
-#include "dos_linux.h"
-
 namespace realhost {
 
 namespace {
@@ -62,12 +60,46 @@ std::string MountTable() {
   return ss.str();
 }
 
+// The mount points of /proc/self/mountinfo, read here rather than by the
+// program's own parser: the tests' mounts must come off again even when
+// that parser is broken. Each line is
+//   36 35 98:0 / /mnt/drive\040two rw,noatime master:1 - ext3 /dev/root rw
+// with the mount point the fifth field, its blanks, tabs, newlines and
+// backslashes written as \ooo.
+std::vector<std::string> MountPoints() {
+  std::vector<std::string> points;
+  std::istringstream table(MountTable());
+  std::string line;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string field;
+    int n = 0;
+    while (n < 5 && fields >> field)
+      ++n;
+    if (n < 5)
+      continue;
+    std::string point;
+    for (size_t i = 0; i < field.size(); ++i) {
+      auto octal = [&](size_t k) { return k < field.size() && field[k] >= '0' && field[k] <= '7'; };
+      if (field[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
+        point += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                   (field[i + 3] - '0'));
+        i += 3;
+      } else {
+        point += field[i];
+      }
+    }
+    points.push_back(point);
+  }
+  return points;
+}
+
 // Mount points at or beneath dir, deepest first.
 std::vector<std::string> MountsUnder(const std::string &dir) {
   std::vector<std::string> out;
-  for (const dos::MountEntry &m : dos::ParseMountInfo(MountTable()))
-    if (m.mountPoint == dir || m.mountPoint.compare(0, dir.size() + 1, dir + "/") == 0)
-      out.push_back(m.mountPoint);
+  for (const std::string &point : MountPoints())
+    if (point == dir || point.compare(0, dir.size() + 1, dir + "/") == 0)
+      out.push_back(point);
   std::sort(out.begin(), out.end(),
             [](const std::string &a, const std::string &b) { return a.size() > b.size(); });
   return out;
@@ -262,10 +294,8 @@ TempDir::~TempDir() {
 }
 
 bool IsMounted(const std::string &mountPoint) {
-  for (const dos::MountEntry &m : dos::ParseMountInfo(MountTable()))
-    if (m.mountPoint == mountPoint)
-      return true;
-  return false;
+  std::vector<std::string> points = MountPoints();
+  return std::find(points.begin(), points.end(), mountPoint) != points.end();
 }
 
 LoopExt4Mount::LoopExt4Mount(const std::string &label, unsigned sizeMiB) : dir_("tolv-loop") {
@@ -300,7 +330,8 @@ LoopExt4Mount::LoopExt4Mount(const std::string &label, unsigned sizeMiB) : dir_(
 }
 
 LoopExt4Mount::~LoopExt4Mount() {
-  if (ok_ && IsMounted(mountPoint_))
+  // umount also frees the loop device
+  if (ok_)
     RunCommand({"umount", mountPoint_}, nullptr, 10000);
   if (!mountPoint_.empty() && IsMounted(mountPoint_))
     ForceUnmount(mountPoint_);
