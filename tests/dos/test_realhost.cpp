@@ -374,6 +374,8 @@ TEST_F(RealHost, StoppedSshfsServerGivesNotReadyWithinASecond) {
   ASSERT_TRUE(share.ok()) << share.error();
   realhost::SshfsMount second(server);
   ASSERT_TRUE(second.ok()) << second.error();
+  realhost::SshfsMount third(server);
+  ASSERT_TRUE(third.ok()) << third.error();
   server.Stop();
   ASSERT_TRUE(server.stopped());
   FreshHost();
@@ -381,20 +383,25 @@ TEST_F(RealHost, StoppedSshfsServerGivesNotReadyWithinASecond) {
   // The drives are found from the mount table alone.
   ULONG d = FindRemote(share.source());
   ULONG d2 = FindRemote(second.source());
+  ULONG d3 = FindRemote(third.source());
   ASSERT_NE(d, 0u) << "no remote drive for " << share.source();
   ASSERT_NE(d2, 0u) << "no remote drive for " << second.source();
-  ASSERT_NE(d, d2);
+  ASSERT_NE(d3, 0u) << "no remote drive for " << third.source();
+  ASSERT_TRUE(d != d2 && d2 != d3 && d != d3);
 
   double start = NowSeconds();
   FSALLOCATE fa;
   EXPECT_EQ(DosQueryFSInfo(d, FSIL_ALLOC, &fa, sizeof fa), ERROR_NOT_READY);
   FSINFO fi;
   EXPECT_EQ(DosQueryFSInfo(d, FSIL_VOLSER, &fi, sizeof fi), ERROR_NOT_READY);
-  // the second stuck drive shares the same second
+  // the other stuck drives share the same second: three drives that each
+  // had a second of their own would hold the program for three
   EXPECT_EQ(DosQueryFSInfo(d2, FSIL_ALLOC, &fa, sizeof fa), ERROR_NOT_READY);
+  EXPECT_EQ(DosQueryFSInfo(d3, FSIL_ALLOC, &fa, sizeof fa), ERROR_NOT_READY);
   // asked again (the second drive-table pass): answered from memory
   EXPECT_EQ(DosQueryFSInfo(d, FSIL_ALLOC, &fa, sizeof fa), ERROR_NOT_READY);
   EXPECT_EQ(DosQueryFSInfo(d2, FSIL_ALLOC, &fa, sizeof fa), ERROR_NOT_READY);
+  EXPECT_EQ(DosQueryFSInfo(d3, FSIL_ALLOC, &fa, sizeof fa), ERROR_NOT_READY);
   double took = NowSeconds() - start;
   EXPECT_LT(took, 2.0) << "the stuck drives held the program for " << took << " s";
   EXPECT_GT(took, 0.5) << "the drives were given up without waiting";
