@@ -97,6 +97,11 @@ HWND PageDialog(int iPage) {
   return NULLHANDLE;
 }
 
+// Turns the notebook to page iPage (0 to 3), as BKM_TURNTOPAGE does.
+void TurnTo(int iPage) {
+  WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(PmFind(Notebook())->pages[iPage].ulId), MPVOID);
+}
+
 // The dialog the notebook shows now.
 HWND TopPage() {
   for (int i = 0; i < 4; i++) {
@@ -244,7 +249,7 @@ void ExpectPagesFillPageArea() {
   ASSERT_NE(nb, nullptr);
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE("page " + std::to_string(i + 1));
-    WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(nb->pages[i].ulId), MPVOID);
+    TurnTo(i);
     QApplication::processEvents();
     HWND dlg = PageDialog(i);
     ASSERT_EQ(TopPage(), dlg);
@@ -258,7 +263,7 @@ void ExpectPagesFillPageArea() {
     EXPECT_GT(cancel->y, 0);
     EXPECT_EQ(page->height() - (cancel->w->geometry().bottom() + 1), cancel->y - cancel->lInflate);
   }
-  WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(nb->pages[0].ulId), MPVOID);
+  TurnTo(0);
 }
 
 // The user sizes the window in one direction, then in the other, and
@@ -371,12 +376,12 @@ TEST(Program, PageIconsShowTheir32PixelImage) {
   } rows[] = {{0, xpmSystem32}, {1, xpmMemory32}, {2, xpmLocal32}, {3, xpmRemote32}};
   ProgramRun run;
   run.action = [&] {
-    PMWND *nb = PmFind(Notebook());
-    auto check = [&](int page, const char *const *image) {
-      WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(nb->pages[page].ulId), MPVOID);
+    for (const auto &row : rows) {
+      SCOPED_TRACE("page " + std::to_string(row.page + 1));
+      TurnTo(row.page);
       QApplication::processEvents();
       PMWND *icon = nullptr;
-      for (PMWND *pc : PmChildren(PageDialog(page)))
+      for (PMWND *pc : PmChildren(PageDialog(row.page)))
         if (pc->kind == PMK_STATIC && PmStaticKind(pc->flStyle) == SS_ICON)
           icon = pc;
       ASSERT_TRUE(icon && icon->w);
@@ -384,16 +389,12 @@ TEST(Program, PageIconsShowTheir32PixelImage) {
       // the image as it looks on the page's background
       QImage want(32, 32, QImage::Format_RGB32);
       want.fill(icon->w->palette().color(QPalette::Window));
-      QPainter(&want).drawPixmap(0, 0, QPixmap(image));
+      QPainter(&want).drawPixmap(0, 0, QPixmap(row.image));
       bool found = false;
       for (int y = 0; !found && y + 32 <= shown.height(); ++y)
         for (int x = 0; !found && x + 32 <= shown.width(); ++x)
           found = shown.copy(x, y, 32, 32) == want;
       EXPECT_TRUE(found) << "icon control " << shown.width() << "x" << shown.height();
-    };
-    for (const auto &row : rows) {
-      SCOPED_TRACE("page " + std::to_string(row.page + 1));
-      check(row.page, row.image);
     }
     WinPostMsg(PageDialog(0), WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID);
   };
@@ -615,7 +616,7 @@ TEST(Program, HelpOnEachPage) {
     for (int i = 0; i < 4; i++) {
       HWND dlg = PageDialog(i);
       before[i] = ItemText(dlg, probe[i]);
-      WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(PmFind(Notebook())->pages[i].ulId), MPVOID);
+      TurnTo(i);
       CloseNextBox(&seen[i]);
       MRESULT mr = WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(IDB_HELP),
                               MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
@@ -657,8 +658,7 @@ TEST_P(Ending, EndsTheProgram) {
   const EndCase ec = GetParam();
   ProgramRun run;
   run.action = [&] {
-    WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(PmFind(Notebook())->pages[ec.page].ulId),
-               MPVOID);
+    TurnTo(ec.page);
     QApplication::processEvents();
     HWND dlg = PageDialog(ec.page);
     QWidget *cancel = Widget(WinWindowFromID(dlg, DID_CANCEL));
