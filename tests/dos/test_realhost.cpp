@@ -479,4 +479,44 @@ TEST_F(RealHost, AnotherUsersSshfsShareIsClosedNotEmpty) {
   EXPECT_EQ(answer[0], ERROR_ACCESS_DENIED) << "units given: " << answer[1];
 }
 
+// ctest kills a test at its timeout, and the test's destructors never run:
+// its mounts stay, and every later run would see them as drives. The next
+// run takes off what runs that are gone left, and nothing of a run that is
+// still going.
+TEST_F(RealHost, MountsLeftByAKilledRunAreTakenOffByTheNext) {
+  if (std::string why = realhost::WhyNoTmpfsMount(); !why.empty())
+    GTEST_SKIP() << why;
+  realhost::TmpfsMount ours;
+  ASSERT_TRUE(ours.ok()) << ours.error();
+
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t run = fork();
+  ASSERT_GE(run, 0);
+  if (run == 0) {
+    close(fds[0]);
+    auto *left = new realhost::TmpfsMount; // never destroyed
+    std::string point = left->ok() ? left->mountPoint() : std::string();
+    ssize_t ignored = write(fds[1], point.data(), point.size());
+    (void)ignored;
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string left;
+  char buf[512];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+    left.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  waitpid(run, nullptr, 0);
+  ASSERT_FALSE(left.empty()) << "the killed run could not mount";
+  ASSERT_TRUE(realhost::IsMounted(left));
+
+  realhost::TakeOffLeftovers();
+  EXPECT_FALSE(realhost::IsMounted(left)) << left;
+  struct stat st;
+  std::string dir = left.substr(0, left.rfind('/'));
+  EXPECT_NE(stat(dir.c_str(), &st), 0) << dir << " is still there";
+  EXPECT_TRUE(realhost::IsMounted(ours.mountPoint())) << "a live run's mount was taken off";
+}
+
 } // namespace

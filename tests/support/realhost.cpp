@@ -275,8 +275,58 @@ int RunCommand(const std::vector<std::string> &argv, std::string *output, int ti
   return WEXITSTATUS(status);
 }
 
+namespace {
+
+// The pid of the run that made a temporary directory, from its name
+// /tmp/TAG-pPID-XXXXXX (TAG may hold dashes); 0 when it has none.
+pid_t OwnerOf(const std::string &dir) {
+  const std::string name = dir.substr(5);
+  if (name.size() < 10 || name[name.size() - 7] != '-')
+    return 0;
+  const std::string rest = name.substr(0, name.size() - 7);
+  size_t at = rest.rfind("-p");
+  if (at == std::string::npos || at + 2 == rest.size())
+    return 0;
+  pid_t pid = 0;
+  for (size_t i = at + 2; i < rest.size(); ++i) {
+    if (rest[i] < '0' || rest[i] > '9' || pid > 99999999)
+      return 0;
+    pid = pid * 10 + (rest[i] - '0');
+  }
+  return pid;
+}
+
+} // namespace
+
+void TakeOffLeftovers() {
+  std::vector<std::string> dirs;
+  for (const std::string &point : MountPoints()) {
+    if (point.compare(0, 9, "/tmp/tolv") != 0)
+      continue;
+    std::string top = point.substr(0, point.find('/', 5));
+    pid_t pid = OwnerOf(top);
+    if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH)
+      continue;
+    if (std::find(dirs.begin(), dirs.end(), top) == dirs.end())
+      dirs.push_back(top);
+  }
+  for (const std::string &dir : dirs) {
+    for (const std::string &m : MountsUnder(dir))
+      ForceUnmount(m);
+    nftw(dir.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+  }
+}
+
 TempDir::TempDir(const std::string &tag) {
-  std::string templ = "/tmp/" + tag + "-XXXXXX";
+  // A run killed by its timeout ran no destructors; its mounts would show
+  // as drives to every later run. The first directory of a run takes
+  // them off.
+  static bool swept = false;
+  if (!swept) {
+    swept = true;
+    TakeOffLeftovers();
+  }
+  std::string templ = "/tmp/" + tag + "-p" + std::to_string(getpid()) + "-XXXXXX";
   std::vector<char> buf(templ.begin(), templ.end());
   buf.push_back('\0');
   if (mkdtemp(buf.data()))

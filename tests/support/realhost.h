@@ -48,6 +48,12 @@ private:
   std::string path_;
 };
 
+// Takes off what runs that are gone (killed before their destructors ran)
+// left mounted in their temporary directories, and removes those
+// directories. A run's directories are named /tmp/TAG-pPID-XXXXXX; those
+// of runs still alive are left alone. The first TempDir of a run calls it.
+void TakeOffLeftovers();
+
 // Whether mountPoint is in this process's mount table now.
 bool IsMounted(const std::string &mountPoint);
 
