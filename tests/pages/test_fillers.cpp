@@ -26,13 +26,17 @@ struct PageRun {
 const PageRun kRun[5] = {
     {nullptr, 0}, {wpPage1, 1000}, {wpPage2, 2000}, {wpPage3, 3000}, {wpPage4, 4000}};
 
-// Loads page n with the host's answers (the records start zeroed, as at
-// program start) and hands the dialog to check.
-void WithPage(int n, ScriptedHost &host, const std::function<void(HWND)> &check) {
+// Loads page n with the host's answers and hands the dialog to check. The
+// records start zeroed, as at program start, unless afterPage says that
+// they hold what an earlier page left there.
+void WithPage(int n, ScriptedHost &host, const std::function<void(HWND)> &check,
+              bool afterPage = false) {
   TestHab();
-  memset(&Sys, 0, sizeof Sys);
-  memset(&Mem, 0, sizeof Mem);
-  memset(Drv, 0, sizeof Drv);
+  if (!afterPage) {
+    memset(&Sys, 0, sizeof Sys);
+    memset(&Mem, 0, sizeof Mem);
+    memset(Drv, 0, sizeof Drv);
+  }
   ScopedHost use(host);
   HWND hwndDlg =
       WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, kRun[n].pfnwp, NULLHANDLE, kRun[n].idDlg, NULL);
@@ -328,6 +332,20 @@ const Case kLocalCases[] = {
      [](ScriptedHost &h) { h.AddLocalDrive(3, "BIG", "JFS", 8, 512, 2000000, 1000000); },
      Join({LocalRow(1, "C:", "BIG", "JFS", " 8000000", " 4000000", " 8", " 512"),
            TotalsRow(3, "  8000000", "  4000000")})},
+    // Sizes are rounded to the nearest kilobyte, not cut: 2003 and 1003
+    // sectors of 512 bytes are 1001.5 KB and 501.5 KB (odd whole parts, as
+    // printf takes a tie to the even neighbour).
+    {"HalfKilobytesRoundUp",
+     [](ScriptedHost &h) { h.AddLocalDrive(3, "", "FAT", 1, 512, 2003, 1003); },
+     Join({LocalRow(1, "C:", "", "FAT", "    1002", "     502", " 1", " 512"),
+           TotalsRow(3, "     1002", "      502")})},
+    // A label and a driver name that fill their 20 characters show whole.
+    {"FullLengthNames",
+     [](ScriptedHost &h) {
+       h.AddLocalDrive(3, "BACKUP-2026-DECEMBER", "FUSE.ARCHIVEMOUNT-20", 8, 512, 1000, 250);
+     },
+     LocalRow(1, "C:", "BACKUP-2026-DECEMBER", "FUSE.ARCHIVEMOUNT-20", "    4000", "    1000", " 8",
+              " 512")},
     {"SpUBpSAlignment",
      [](ScriptedHost &h) { h.AddLocalDrive(3, "", "FAT", 4, 512, 100, 100); },
      {{3601, " 4"}, {3701, " 512"}, {3401, "     200"}}},
@@ -424,6 +442,30 @@ const Case kRemoteCases[] = {
            EmptyRemoteRow(2),
            {{3100, "Drive / Label     FSD  Remote Name      "
                    "      Total KB   Avail KB"}}})},
+    // Drives of any type but remote take no row: a local drive, a pseudo
+    // device, a character device, an unknown type, one without a type.
+    {"OnlyRemoteTypesTakeRows",
+     [](ScriptedHost &h) {
+       Small(h, 3);
+       Small(h, 4).attach.type = FSAT_PSEUDODEV;
+       Small(h, 5).attach.type = FSAT_CHARDEV;
+       Small(h, 6).attach.type = 5; // "unknown"
+       Small(h, 7).attachRc = ERROR_NOT_SUPPORTED;
+       Net(h, 8);
+     },
+     Join({RemoteRow(1, "H:", "", "LAN", "\\\\SRV\\SHARE ", "     400", "     200"),
+           EmptyRemoteRow(2)})},
+    {"FullLengthNames",
+     [](ScriptedHost &h) {
+       h.AddRemoteDrive(3, "BACKUP-2026-DECEMBER", "FUSE.ARCHIVEMOUNT-20", "nas:/backup", 8, 512,
+                        100, 50);
+     },
+     RemoteRow(1, "C:", "BACKUP-2026-DECEMBER", "FUSE.ARCHIVEMOUNT-20", "nas:/backup ", "     400",
+               "     200")},
+    // The longest remote name gives its last character to the blank.
+    {"LongestRemoteNameEndsInABlank",
+     [](ScriptedHost &h) { h.AddRemoteDrive(3, "", "NFS", std::string(255, 'e'), 8, 512, 10, 10); },
+     {{4601, std::string(254, 'e') + " "}}},
     {"EmptyRemoteName",
      [](ScriptedHost &h) { h.AddRemoteDrive(8, "", "NFS", "", 8, 512, 10, 10); },
      {{4601, " "}}},
@@ -448,6 +490,33 @@ TEST(RemotePageRows, SeventeenthDriveHasNoRow) {
     EXPECT_EQ(ItemText(d, 4117), "<none>");
     EXPECT_EQ(ItemText(d, 4201), ""); // nothing spilt into the next column
   });
+}
+
+// A drive that answered when one drives page was filled and no longer does
+// when the other is takes no row there, though its record still holds what
+// it was.
+TEST(DrivesPages, DriveGoneSinceTheOtherPageTakesNoRow) {
+  struct ROW {
+    int first, second;
+    Texts want; // on the second page
+  } rows[] = {
+      {3, 4, EmptyRemoteRow(1)},
+      {4, 3,
+       Join({LocalRow(1, "C:", "DATA", "HPFS", "    4000", "    1000", " 8", " 512"),
+             EmptyLocalRow(2), TotalsRow(3, "     4000", "     1000")})},
+  };
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.second);
+    ScriptedHost host;
+    Small(host, 3);
+    Net(host, 4);
+    Small(host, 5);
+    WithPage(r.first, host, [](HWND) {});
+    host.drive(4).allocRc = ERROR_NOT_READY;
+    host.drive(5).allocRc = ERROR_NOT_READY;
+    WithPage(
+        r.second, host, [&](HWND d) { ExpectTexts(d, r.want); }, true);
+  }
 }
 
 // Both drives pages query the drive table themselves.
