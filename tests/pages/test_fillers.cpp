@@ -519,7 +519,6 @@ TEST(DrivesPages, DriveGoneSinceTheOtherPageTakesNoRow) {
   }
 }
 
-// Both drives pages query the drive table themselves.
 // Sizes of ten digits (a disk of 1 TB or more) and a total of eleven are
 // shown whole in columns made for nine, not shortened in the middle.
 TEST(DrivesPages, TenDigitSizesShowWhole) {
@@ -544,6 +543,7 @@ TEST(DrivesPages, TenDigitSizesShowWhole) {
     });
 }
 
+// Both drives pages query the drive table themselves.
 TEST(DrivesPages, EachQueriesTheDrives) {
   for (int page : {3, 4}) {
     SCOPED_TRACE(page);
