@@ -2,6 +2,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -297,7 +298,7 @@ TEST_F(PmBookTest, FontMetricsAndTextBoxUseTheNotebookFont) {
   EXPECT_EQ(part.lEmHeight, 0x5a5a5a5a);
   EXPECT_EQ(part.lMaxBaselineExt, 0x5a5a5a5a);
 
-  for (const char *s : {"~System", "~Memory", "~Local", "~Remote", ""}) {
+  for (const char *s : {"~System", "~Memory", "~Local", "~Remote", "", "Memory & Process "}) {
     SCOPED_TRACE(s);
     POINTL aptl[TXTBOX_COUNT];
     ASSERT_TRUE(GpiQueryTextBox(hps, (LONG)strlen(s), (PCH)s, TXTBOX_COUNT, aptl));
@@ -305,11 +306,43 @@ TEST_F(PmBookTest, FontMetricsAndTextBoxUseTheNotebookFont) {
     EXPECT_EQ(aptl[TXTBOX_TOPRIGHT].x, aptl[TXTBOX_CONCAT].x);
     EXPECT_EQ(aptl[TXTBOX_TOPLEFT].y - aptl[TXTBOX_BOTTOMLEFT].y, fm.ascent() + fm.descent());
   }
+  // only the characters counted are measured, into only the points asked for
+  {
+    POINTL aptl[TXTBOX_COUNT];
+    memset(aptl, 0x5a, sizeof aptl);
+    ASSERT_TRUE(GpiQueryTextBox(hps, 4, (PCH) "~System", 1, aptl));
+    EXPECT_EQ(aptl[TXTBOX_TOPLEFT].y, fm.ascent());
+    EXPECT_EQ(aptl[1].x, 0x5a5a5a5a);
+    ASSERT_TRUE(GpiQueryTextBox(hps, 4, (PCH) "~System", TXTBOX_COUNT, aptl));
+    EXPECT_EQ(aptl[TXTBOX_CONCAT].x, fm.horizontalAdvance(QString("~Sys")));
+  }
   EXPECT_TRUE(WinReleasePS(hps));
   EXPECT_FALSE(WinReleasePS(hps));
   POINTL aptl[TXTBOX_COUNT];
   EXPECT_FALSE(GpiQueryTextBox(hps, 1, (PCH) "x", TXTBOX_COUNT, aptl));
   EXPECT_FALSE(GpiQueryFontMetrics(hps, sizeof m, &m));
+}
+
+// A presentation space measures with its window's own font: a page's
+// dialog shrinks its font under a large application font, and so does
+// what is measured in it.
+TEST_F(PmBookTest, PresentationSpaceHasItsWindowsFont) {
+  AppLookKept kept;
+  QFont app = QApplication::font();
+  app.setPointSizeF(20);
+  QApplication::setFont(app);
+  Build();
+  QFontMetrics fm(WidgetOf(dlgs[0])->font());
+  ASSERT_NE(fm.height(), QFontMetrics(app).height());
+  HPS hps = WinGetPS(dlgs[0]);
+  ASSERT_NE(hps, NULLHANDLE);
+  FONTMETRICS m;
+  ASSERT_TRUE(GpiQueryFontMetrics(hps, sizeof m, &m));
+  EXPECT_EQ(m.lMaxBaselineExt, fm.ascent() + fm.descent());
+  POINTL aptl[TXTBOX_COUNT];
+  ASSERT_TRUE(GpiQueryTextBox(hps, 7, (PCH) "~System", TXTBOX_COUNT, aptl));
+  EXPECT_EQ(aptl[TXTBOX_CONCAT].x, fm.horizontalAdvance(QString("~System")));
+  EXPECT_TRUE(WinReleasePS(hps));
 }
 
 // Help in a message box is no answer: the box stays open, and the answer is
@@ -346,6 +379,119 @@ TEST_F(PmBookTest, MessageBoxHelpButtonIsNoAnswer) {
     EXPECT_NE(boxAtHelp, nullptr);
     EXPECT_EQ(boxAfterHelp, boxAtHelp) << "Help closed the box";
     EXPECT_EQ(rc, r.want);
+  }
+}
+
+// A message box shows the buttons and icon its style names; each button
+// answers with its own id, Enter with the default button's and Esc with
+// Cancel's, where there is one.
+TEST_F(PmBookTest, MessageBoxButtonsAnswerAsTheStyleSays) {
+  Build();
+  using SB = QMessageBox::StandardButton;
+  struct ROW {
+    const char *name;
+    ULONG fl;
+    std::vector<SB> buttons;
+    std::vector<ULONG> answers;
+    size_t iDefault;
+    QMessageBox::Icon icon;
+  } rows[] = {
+      {"OK", MB_OK, {SB::Ok}, {MBID_OK}, 0, QMessageBox::NoIcon},
+      {"OK Cancel",
+       MB_OKCANCEL | MB_QUERY,
+       {SB::Ok, SB::Cancel},
+       {MBID_OK, MBID_CANCEL},
+       0,
+       QMessageBox::Question},
+      {"Retry Cancel",
+       MB_RETRYCANCEL | MB_WARNING | MB_DEFBUTTON2,
+       {SB::Retry, SB::Cancel},
+       {MBID_RETRY, MBID_CANCEL},
+       1,
+       QMessageBox::Warning},
+      {"Abort Retry Ignore",
+       MB_ABORTRETRYIGNORE | MB_ERROR | MB_DEFBUTTON3,
+       {SB::Abort, SB::Retry, SB::Ignore},
+       {MBID_ABORT, MBID_RETRY, MBID_IGNORE},
+       2,
+       QMessageBox::Critical},
+      {"Abort Retry Ignore, Abort the default",
+       MB_ABORTRETRYIGNORE,
+       {SB::Abort, SB::Retry, SB::Ignore},
+       {MBID_ABORT, MBID_RETRY, MBID_IGNORE},
+       0,
+       QMessageBox::NoIcon},
+      {"Yes No",
+       MB_YESNO | MB_QUERY | MB_DEFBUTTON2,
+       {SB::Yes, SB::No},
+       {MBID_YES, MBID_NO},
+       1,
+       QMessageBox::Question},
+      {"Yes No Cancel",
+       MB_YESNOCANCEL | MB_WARNING,
+       {SB::Yes, SB::No, SB::Cancel},
+       {MBID_YES, MBID_NO, MBID_CANCEL},
+       0,
+       QMessageBox::Warning},
+      {"Cancel",
+       MB_CANCEL | MB_INFORMATION | MB_MOVEABLE,
+       {SB::Cancel},
+       {MBID_CANCEL},
+       0,
+       QMessageBox::Information},
+      {"Enter", MB_ENTER | MB_ERROR, {SB::Ok}, {MBID_ENTER}, 0, QMessageBox::Critical},
+      {"Enter Cancel",
+       MB_ENTERCANCEL | MB_DEFBUTTON2,
+       {SB::Ok, SB::Cancel},
+       {MBID_ENTER, MBID_CANCEL},
+       1,
+       QMessageBox::NoIcon},
+  };
+  // what the box showed, and how it is to be ended: a button's click, or a key
+  static struct SEEN {
+    std::vector<SB> buttons;
+    QMessageBox::Icon icon;
+    SB press;
+    Qt::Key key;
+  } seen;
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.name);
+    auto ask = [&](SB press, Qt::Key key) {
+      seen = SEEN{{}, QMessageBox::NoIcon, press, key};
+      QTimer::singleShot(0, [] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+          return;
+        for (QAbstractButton *b : box->buttons())
+          seen.buttons.push_back(box->standardButton(b));
+        seen.icon = box->icon();
+        if (seen.key)
+          QTest::keyClick(box, seen.key);
+        else if (box->button(seen.press))
+          box->button(seen.press)->click();
+        // a key that did nothing, or a button that is not there
+        QTimer::singleShot(0, [open = QPointer<QMessageBox>(box)] {
+          if (open)
+            open->done(-1);
+        });
+      });
+      return WinMessageBox(HWND_DESKTOP, dlgs[0], "Text", "Title", 1, r.fl);
+    };
+    for (size_t i = 0; i < r.buttons.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(ask(r.buttons[i], Qt::Key(0)), r.answers[i]);
+      std::vector<SB> shown = seen.buttons;
+      std::sort(shown.begin(), shown.end());
+      std::vector<SB> want = r.buttons;
+      std::sort(want.begin(), want.end());
+      EXPECT_EQ(shown, want);
+      EXPECT_EQ(seen.icon, r.icon);
+    }
+    EXPECT_EQ(ask(SB::NoButton, Qt::Key_Return), r.answers[r.iDefault]) << "Enter";
+    auto cancel = std::find(r.buttons.begin(), r.buttons.end(), SB::Cancel);
+    if (cancel != r.buttons.end()) {
+      EXPECT_EQ(ask(SB::NoButton, Qt::Key_Escape), (ULONG)MBID_CANCEL) << "Esc";
+    }
   }
 }
 
