@@ -73,3 +73,17 @@ foreach(bad ${DIR}-new/no/such ${DIR}-new/page1.json)
     message(FATAL_ERROR "${bad} was not refused with a message (${rc}): ${err}")
   endif()
 endforeach()
+# more than one directory is a typing error too
+execute_process(COMMAND ${TOOL} ${DIR}-new ${DIR}-new RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 60)
+if(NOT rc EQUAL 2 OR NOT err MATCHES "^usage: tolvane-snapshot DIR")
+  message(FATAL_ERROR "two directories were not refused with the usage (${rc}): ${err}")
+endif()
+# a page that cannot be written (a directory stands in its place) fails the
+# run, with a message that names it
+file(REMOVE_RECURSE ${DIR}-blocked)
+file(MAKE_DIRECTORY ${DIR}-blocked/page3.json/kept)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_RUNTIME_DIR=${DIR}-runtime ${TOOL} ${DIR}-blocked
+                RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 120)
+if(rc EQUAL 0 OR NOT err MATCHES "tolvane-snapshot: cannot write [^\n]*-blocked/page3.json")
+  message(FATAL_ERROR "a page that could not be written did not fail the run (${rc}): ${err}")
+endif()
