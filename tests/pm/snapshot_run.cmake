@@ -1,6 +1,9 @@
 # Runs tolvane-snapshot into a fresh directory and checks what it wrote:
 # four pages, each an image and a description of the page's controls.
-#   cmake -DTOOL=<tolvane-snapshot> -DDIR=<scratch dir> -P snapshot_run.cmake
+# With RUN, scripts/run too: it captures when there is no display, or when
+# the display named cannot be opened.
+#   cmake -DTOOL=<tolvane-snapshot> -DDIR=<scratch dir> [-DRUN=<scripts/run>]
+#         -P snapshot_run.cmake
 file(REMOVE_RECURSE ${DIR} ${DIR}-runtime)
 file(MAKE_DIRECTORY ${DIR} ${DIR}-runtime)
 # a private runtime directory, as a desktop session has, so that Qt has
@@ -86,4 +89,54 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_RUNTIME_DIR=${DIR}-runtime $
                 RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 120)
 if(rc EQUAL 0 OR NOT err MATCHES "tolvane-snapshot: cannot write [^\n]*-blocked/page3.json")
   message(FATAL_ERROR "a page that could not be written did not fail the run (${rc}): ${err}")
+endif()
+# scripts/run, in a tree of its own whose build steps, program and tool
+# only tell that they ran: the program ends with TOLV_RC; the tool writes
+# page1.png
+if(RUN)
+  set(tree ${DIR}-run)
+  file(REMOVE_RECURSE ${tree})
+  file(WRITE ${tree}/scripts/deps.sh "#!/bin/sh\n")
+  file(WRITE ${tree}/bin/cmake "#!/bin/sh\n")
+  file(WRITE ${tree}/build/tolvane "#!/bin/sh\necho program >>\"$(dirname \"$0\")/ran\"\nexit \"$TOLV_RC\"\n")
+  file(WRITE ${tree}/build/tools/tolvane-snapshot "#!/bin/sh\necho captured >\"$1/page1.png\"\n")
+  file(COPY ${RUN} DESTINATION ${tree}/scripts)
+  foreach(f scripts/deps.sh bin/cmake build/tolvane build/tools/tolvane-snapshot)
+    file(CHMOD ${tree}/${f} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  endforeach()
+  # display settings; the program's exit status; whether it ran, whether the
+  # pages were captured, and the script's exit status
+  set(cases "--unset=DISPLAY|--unset=WAYLAND_DISPLAY,0,no,yes,0"
+            "DISPLAY=:97|--unset=WAYLAND_DISPLAY,0,yes,no,0"
+            "DISPLAY=:97|--unset=WAYLAND_DISPLAY,1,yes,yes,0"
+            "WAYLAND_DISPLAY=w97|--unset=DISPLAY,1,yes,yes,0"
+            "DISPLAY=:97|--unset=WAYLAND_DISPLAY,3,yes,no,3")
+  foreach(row IN LISTS cases)
+    string(REPLACE "," ";" fields "${row}")
+    list(GET fields 0 display)
+    string(REPLACE "|" ";" display "${display}")
+    list(GET fields 1 programRc)
+    list(GET fields 2 wantRan)
+    list(GET fields 3 wantCaptured)
+    list(GET fields 4 wantRc)
+    file(REMOVE_RECURSE ${tree}/snapshot ${tree}/build/ran)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ${display} TOLV_RC=${programRc}
+                            "PATH=${tree}/bin:$ENV{PATH}" bash ${tree}/scripts/run
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+    set(ran no)
+    set(captured no)
+    if(EXISTS ${tree}/build/ran)
+      set(ran yes)
+    endif()
+    if(EXISTS ${tree}/snapshot/page1.png)
+      set(captured yes)
+      if(NOT out MATCHES "captured as ${tree}/snapshot/page1.png")
+        message(FATAL_ERROR "scripts/run (${row}) did not say where it captured: ${out}")
+      endif()
+    endif()
+    if(NOT rc EQUAL wantRc OR NOT ran STREQUAL wantRan OR NOT captured STREQUAL wantCaptured)
+      message(FATAL_ERROR "scripts/run (${row}): exit ${rc}, program ran: ${ran}, captured: "
+                          "${captured}; wanted ${wantRc}, ${wantRan}, ${wantCaptured}\n${out}${err}")
+    endif()
+  endforeach()
 endif()
