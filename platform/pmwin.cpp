@@ -1060,6 +1060,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     pw->cy = cy < 0 ? 0 : cy;
   }
   if (fl & (SWP_MOVE | SWP_SIZE)) {
+    pw->fHasDU = FALSE; // no longer where its template put it
     PmApplyGeometry(pw);
     PmSizeChanged(pw);
     pw = PmFind(hwnd);

@@ -290,3 +290,20 @@ TEST_F(PmSnapshotTest, WindowWithoutPagesFails) {
   EXPECT_NE(result, 1);
   EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
+
+// A template's control moved after loading is described where it is now:
+// put where another control stands, it has that control's dialog units.
+TEST_F(PmSnapshotTest, MovedControlIsDescribedWhereItIs) {
+  Build(1);
+  SWP swp;
+  ASSERT_TRUE(WinQueryWindowPos(WinWindowFromID(dlgs[0], TID_MNEMONIC), &swp));
+  ASSERT_TRUE(WinSetWindowPos(WinWindowFromID(dlgs[0], TID_HELP), NULLHANDLE, swp.x, swp.y, swp.cx,
+                              swp.cy, SWP_MOVE | SWP_SIZE));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_EQ(Take(dir.path()), 0);
+  QJsonObject page = ReadJson(dir.path() + "/page1.json");
+  QJsonObject moved = Control(page, TID_HELP), there = Control(page, TID_MNEMONIC);
+  for (const char *key : {"x", "y", "cx", "cy"})
+    EXPECT_EQ(moved[key].toInt(), there[key].toInt()) << key;
+}
