@@ -228,6 +228,13 @@ TEST_F(PmSnapshotTest, EachImageShowsItsPage) {
 // after loading, at the place of a template's control, has that control's
 // dialog units.
 TEST_F(PmSnapshotTest, HiddenAndLaterControlsAreDescribed) {
+  // a small font, whose dialog unit is no whole or half number of pixels
+  // (a pixel and a quarter with Nimbus Sans): the pixels of a control made
+  // later are rounded to the nearest unit
+  AppLookKept kept;
+  QFont app = QApplication::font();
+  app.setPixelSize(10);
+  QApplication::setFont(app);
   Build(1);
   WinShowWindow(WinWindowFromID(dlgs[0], TID_HELP), FALSE);
   static const ULONG copied[] = {DID_CANCEL, TID_HELP,  TID_PAGEICON, TID_LABEL,
