@@ -552,6 +552,56 @@ TEST_F(PmDialogTest, EnterPressesTheDefaultButtonNotTheFirstTabStop) {
   EXPECT_EQ(SHORT1FROMMP(q.mp1), DID_OK);
 }
 
+// The first focus goes to the first tab stop that can take it, past a text,
+// a disabled button and a hidden field; Tab passes over those too. A
+// disabled button answers no click, and a disabled text is drawn greyed.
+TEST_F(PmDialogTest, FocusGoesOnlyWhereItCanBeTaken) {
+  AppLookKept kept;
+  QPalette pal = QApplication::palette();
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+    pal.setColor(g, QPalette::WindowText, Qt::black);
+  pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(200, 0, 0));
+  QApplication::setPalette(pal);
+  f.hwndFrame = CreateFrame(&f.hwndClient);
+  f.hwndDlg = WinLoadDlg(f.hwndClient, f.hwndClient, TestDlgProc, NULLHANDLE, TID_FOCUSDLG, NULL);
+  ASSERT_NE(f.hwndDlg, NULLHANDLE);
+  QApplication::setActiveWindow(WidgetOf(f.hwndFrame));
+  Settle();
+  EXPECT_EQ(g_ulInitDlgFocus, (ULONG)TID_EDIT);
+  EXPECT_EQ(FocusId(), TID_EDIT);
+  for (USHORT id : {(USHORT)DID_OK, (USHORT)TID_EDIT, (USHORT)DID_OK}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(FocusId(), id);
+  }
+  QTest::mouseClick(WidgetOf(WinWindowFromID(f.hwndDlg, TID_OFF)), Qt::LeftButton);
+  QMSG q;
+  EXPECT_FALSE(NextCommand(&q)) << "the disabled button gave command " << SHORT1FROMMP(q.mp1);
+  // the greyed text's ink is all in the disabled colour
+  QImage img = WidgetOf(WinWindowFromID(f.hwndDlg, TID_GREYED))->grab().toImage();
+  int greyed = 0, plain = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      QColor c = img.pixelColor(x, y);
+      greyed += c.red() > 120 && c.green() < 100;
+      plain += c.red() < 100 && c.green() < 100;
+    }
+  EXPECT_GT(greyed, 10);
+  EXPECT_EQ(plain, 0);
+}
+
+// The focus can be put on a control of a dialog not shown yet; it is there
+// when the dialog shows.
+TEST_F(PmDialogTest, FocusPutInAHiddenDialogIsThereWhenItShows) {
+  f.hwndFrame = CreateFrame(&f.hwndClient);
+  f.hwndDlg = WinLoadDlg(f.hwndClient, f.hwndClient, TestDlgProc, NULLHANDLE, TID_PAGEDLG, NULL);
+  ASSERT_NE(f.hwndDlg, NULLHANDLE);
+  EXPECT_TRUE(WinSetFocus(HWND_DESKTOP, WinWindowFromID(f.hwndDlg, TID_EDIT)));
+  WinShowWindow(f.hwndDlg, TRUE);
+  QApplication::setActiveWindow(WidgetOf(f.hwndFrame));
+  Settle();
+  EXPECT_EQ(FocusId(), TID_EDIT);
+}
+
 TEST_F(PmDialogTest, TabFollowsCreationOrderOfTabStops) {
   LoadShown();
   ASSERT_EQ(FocusId(), DID_CANCEL);

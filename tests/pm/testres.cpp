@@ -147,6 +147,17 @@ static const DLGITEMDEF LateDefaultItems[] = {
     {WC_BUTTON, DID_OK, "OK", VIS | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, 50, 4, 40, 14},
 };
 
+// a dialog whose first controls cannot take the focus: a text, a disabled
+// button and a hidden field come before the field that can
+static const DLGITEMDEF FocusItems[] = {
+    {WC_STATIC, TID_LABEL, "Name:", VIS | SS_TEXT | DT_LEFT, 4, 34, 30, 8},
+    {WC_BUTTON, TID_OFF, "Off", VIS | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, 50, 4, 40, 14},
+    {WC_ENTRYFIELD, TID_HIDDEN, "", WS_TABSTOP | ES_MARGIN, 36, 44, 60, 8},
+    {WC_ENTRYFIELD, TID_EDIT, "abc", WS_VISIBLE | WS_TABSTOP | ES_MARGIN, 36, 34, 60, 8},
+    {WC_BUTTON, DID_OK, "OK", VIS | WS_TABSTOP | BS_DEFAULT, 4, 4, 40, 14},
+    {WC_STATIC, TID_GREYED, "Greyed", VIS | WS_DISABLED | SS_TEXT | DT_LEFT, 4, 22, 40, 8},
+};
+
 static const DLGTEMPLATEDEF Dialogs[] = {
     {TID_PAGEDLG, 850, "Test page", WS_CLIPSIBLINGS | WS_SAVEBITS | FS_NOBYTEALIGN, 0, 0, 0, 300,
      190, sizeof(PageItems) / sizeof(PageItems[0]), PageItems},
@@ -154,6 +165,8 @@ static const DLGTEMPLATEDEF Dialogs[] = {
      sizeof(SmallItems) / sizeof(SmallItems[0]), SmallItems},
     {TID_LATEDEFAULTDLG, 850, "Late default", WS_VISIBLE | FS_NOBYTEALIGN, 0, 10, 10, 100, 40,
      sizeof(LateDefaultItems) / sizeof(LateDefaultItems[0]), LateDefaultItems},
+    {TID_FOCUSDLG, 850, "Focus", WS_VISIBLE | FS_NOBYTEALIGN, 0, 10, 10, 100, 56,
+     sizeof(FocusItems) / sizeof(FocusItems[0]), FocusItems},
 };
 
 const RESDIR ResourceDirectory = {sizeof(Dialogs) / sizeof(Dialogs[0]), Dialogs,
