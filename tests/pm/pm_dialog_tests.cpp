@@ -222,6 +222,85 @@ TEST_F(PmDialogTest, ControlsFollowTheirStyles) {
   EXPECT_GT(differing, 100);
 }
 
+// An entry field with a margin draws its frame in the 2 pixels around its
+// rectangle: the text keeps all of the rectangle.
+TEST_F(PmDialogTest, MarginFieldsDrawTheirFrameAroundTheirRectangle) {
+  LoadShown();
+  QWidget *dlg = WidgetOf(f.hwndDlg);
+  for (ULONG id : {(ULONG)TID_VALUE, (ULONG)TID_EDIT}) {
+    SCOPED_TRACE(id);
+    HWND h = WinWindowFromID(f.hwndDlg, id);
+    SWP swp;
+    ASSERT_TRUE(WinQueryWindowPos(h, &swp));
+    EXPECT_EQ(WidgetOf(h)->geometry(),
+              QRect(swp.x - 2, dlg->height() - swp.y - swp.cy - 2, swp.cx + 4, swp.cy + 4));
+  }
+}
+
+// An icon shows whole at its natural size: in a control smaller than the
+// icon (under a small font) it grows round its centre and upward from the
+// control's bottom edge, so that an icon at the bottom of a page is not cut
+// off.
+TEST_F(PmDialogTest, IconLargerThanItsControlGrowsUpward) {
+  AppLookKept kept;
+  QFont small = QApplication::font();
+  small.setPointSizeF(6);
+  QApplication::setFont(small);
+  LoadShown();
+  HWND h = WinWindowFromID(f.hwndDlg, TID_PAGEICON);
+  SWP swp;
+  ASSERT_TRUE(WinQueryWindowPos(h, &swp));
+  ASSERT_LT(swp.cy, 32) << "the control is not smaller than the icon";
+  QWidget *dlg = WidgetOf(f.hwndDlg);
+  QRect g = WidgetOf(h)->geometry();
+  EXPECT_EQ(g.height(), 32);
+  EXPECT_EQ(dlg->height() - (g.bottom() + 1), swp.y);
+}
+
+// A field shows the start of its text each time the text is set, however
+// long it is, and control characters in it as blanks.
+TEST_F(PmDialogTest, FieldsShowTheStartOfTheirTextWithControlsBlank) {
+  LoadShown();
+  auto *e = static_cast<QLineEdit *>(WidgetOf(WinWindowFromID(f.hwndDlg, TID_VALUE)));
+  const char *longPath = "/media/user/a volume whose name is far too long for its field";
+  struct ROW {
+    const char *name, *text, *shown;
+  } rows[] = {{"a long path", longPath, longPath},
+              {"a line feed", "not determined\n", "not determined "},
+              {"a tab", "C:\tDATA", "C: DATA"},
+              {"a carriage return", "a\r\nb", "a  b"},
+              {"the long path again", longPath, longPath}};
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(WinSetDlgItemText(f.hwndDlg, TID_VALUE, r.text));
+    EXPECT_EQ(e->text(), QString(r.shown));
+    EXPECT_EQ(e->cursorPosition(), 0) << "the field shows the end of its text";
+  }
+}
+
+// A text set while its static shows is drawn anew.
+TEST_F(PmDialogTest, TextSetWhileShownIsDrawnAnew) {
+  LoadShown();
+  struct PAINTS : QObject {
+    int n = 0;
+    bool eventFilter(QObject *, QEvent *e) override {
+      n += e->type() == QEvent::Paint;
+      return false;
+    }
+  } paints;
+  QWidget *w = WidgetOf(WinWindowFromID(f.hwndDlg, TID_LABEL));
+  ASSERT_TRUE(w->isVisible());
+  w->installEventFilter(&paints);
+  for (const char *text : {"Kernel:", "OS/2 Version:"}) {
+    SCOPED_TRACE(text);
+    paints.n = 0;
+    ASSERT_TRUE(WinSetDlgItemText(f.hwndDlg, TID_LABEL, text));
+    Settle();
+    EXPECT_GT(paints.n, 0);
+  }
+  w->removeEventFilter(&paints);
+}
+
 TEST_F(PmDialogTest, DialogUnitsFollowTheDialogFont) {
   LoadShown();
   QFont font = PmDialogFont();
