@@ -59,8 +59,12 @@ protected:
   }
   void ExpectOnlyShown(int i) {
     EXPECT_EQ(TopIndex(), i);
-    for (size_t k = 0; k < dlgs.size(); ++k)
+    for (size_t k = 0; k < dlgs.size(); ++k) {
       EXPECT_EQ(WinIsWindowVisible(dlgs[k]), (BOOL)((int)k == i));
+      // and so are their controls
+      EXPECT_EQ(WinIsWindowVisible(WinWindowFromID(dlgs[k], DID_CANCEL)), (BOOL)((int)k == i))
+          << "Cancel of page " << k;
+    }
   }
 };
 
@@ -88,6 +92,7 @@ TEST_F(PmBookTest, PagesAreCountedOrderedAndQueried) {
       (HWND)(uintptr_t)WinSendMsg(hwndNB, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(ids[2]), MPVOID),
       dlgs[2]);
   EXPECT_EQ(WinQueryWindow(dlgs[2], QW_PARENT), hwndNB);
+  EXPECT_EQ(WinQueryWindow(dlgs[2], QW_OWNER), hwndClient); // the owner it was loaded with
   // a short buffer gets a cut, terminated text
   char sz[4];
   BOOKTEXT bt{sz, sizeof sz};
@@ -132,6 +137,12 @@ TEST_F(PmBookTest, PagesTurnByMessageClickAndMnemonic) {
   ASSERT_EQ(g.rcTabs.size(), 3u);
   QTest::mouseClick(nb, Qt::LeftButton, Qt::NoModifier, g.rcTabs[1].center());
   ExpectOnlyShown(1);
+  // a tab turns its page with the left button only
+  for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
+    SCOPED_TRACE(b);
+    QTest::mouseClick(nb, b, Qt::NoModifier, g.rcTabs[0].center());
+    ExpectOnlyShown(1);
+  }
 
   // Alt and the letter from inside a page, whatever control has the focus;
   // an entry field that takes typing takes no Alt letter (Alt+S is the
@@ -274,6 +285,102 @@ TEST_F(PmBookTest, FocusStartsOnFirstPageCancel) {
   ASSERT_TRUE(WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, 570, 479, 0x8B));
   Settle();
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(dlgs[0], DID_CANCEL));
+}
+
+// Activating the window again puts the focus on the first tab stop of the
+// page on top, unless the user has left it on a control of the window.
+TEST_F(PmBookTest, ActivationFocusesThePageOnTopOrLeavesTheFocusBe) {
+  Build();
+  struct ROW {
+    const char *name;
+    int iTop;
+    ULONG idFocus; // 0: nowhere
+    ULONG idWant;
+  } rows[] = {{"the second page on top, no focus", 1, 0, DID_CANCEL},
+              {"Help chosen on the first page", 0, TID_HELP, TID_HELP},
+              {"the field chosen on the third page", 2, TID_EDIT, TID_EDIT}};
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.name);
+    WinSendMsg(hwndNB, BKM_TURNTOPAGE, MPFROMLONG(ids[r.iTop]), MPVOID);
+    if (r.idFocus)
+      ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, WinWindowFromID(dlgs[r.iTop], r.idFocus)));
+    else if (QWidget *fw = QApplication::focusWidget())
+      fw->clearFocus();
+    ASSERT_TRUE(WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, 0, 0, SWP_ACTIVATE));
+    Settle();
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(dlgs[r.iTop], r.idWant));
+  }
+}
+
+// Deleting the page on top turns to the page after it, or to the one
+// before it when it was the last, and shows that page.
+TEST_F(PmBookTest, DeletingThePageOnTopShowsTheNextOne) {
+  Build();
+  WinSendMsg(hwndNB, BKM_TURNTOPAGE, MPFROMLONG(ids[1]), MPVOID);
+  struct ROW {
+    int iDelete, iTop;
+  } rows[] = {{1, 2}, {2, 0}};
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.iDelete);
+    ASSERT_TRUE(LONGFROMMR(
+        WinSendMsg(hwndNB, BKM_DELETEPAGE, MPFROMLONG(ids[r.iDelete]), MPFROMSHORT(BKA_SINGLE))));
+    Settle();
+    ExpectOnlyShown(r.iTop);
+  }
+}
+
+// A page given another window shows that one in place of the one it had.
+TEST_F(PmBookTest, ANewPageWindowTakesTheOldOnesPlace) {
+  Build();
+  HWND hwndNew = WinLoadDlg(hwndClient, hwndClient, TestDlgProc, NULLHANDLE, TID_PAGEDLG, NULL);
+  ASSERT_NE(hwndNew, NULLHANDLE);
+  ASSERT_TRUE(LONGFROMMR(
+      WinSendMsg(hwndNB, BKM_SETPAGEWINDOWHWND, MPFROMLONG(ids[0]), MPFROMHWND(hwndNew))));
+  Settle();
+  EXPECT_TRUE(WinIsWindowVisible(hwndNew));
+  EXPECT_FALSE(WinIsWindowVisible(dlgs[0]));
+}
+
+// A page without BKA_AUTOPAGESIZE keeps its window's size, at the top left
+// corner of the page area.
+TEST_F(PmBookTest, PageOfItsOwnSizeSitsAtTheTopOfThePageArea) {
+  Build();
+  ULONG id = LONGFROMMR(
+      WinSendMsg(hwndNB, BKM_INSERTPAGE, MPFROMLONG(0), MPFROM2SHORT(BKA_MAJOR, BKA_LAST)));
+  ASSERT_NE(id, 0u);
+  HWND hwndDlg = WinLoadDlg(hwndClient, hwndClient, TestDlgProc, NULLHANDLE, TID_SMALLDLG, NULL);
+  ASSERT_NE(hwndDlg, NULLHANDLE);
+  SWP before;
+  ASSERT_TRUE(WinQueryWindowPos(hwndDlg, &before));
+  WinSendMsg(hwndNB, BKM_SETPAGEWINDOWHWND, MPFROMLONG(id), MPFROMHWND(hwndDlg));
+  WinSendMsg(hwndNB, BKM_TURNTOPAGE, MPFROMLONG(id), MPVOID);
+  Settle();
+  QWidget *nb = WidgetOf(hwndNB);
+  PMNBGEOM g = PmNotebookGeometry(PmFind(hwndNB), nb->size(), nb->font());
+  ASSERT_LT(before.cy, g.rcPageArea.height());
+  EXPECT_EQ(WidgetOf(hwndDlg)->geometry(),
+            QRect(g.rcPageArea.topLeft(), QSize(before.cx, before.cy)));
+}
+
+// BKM_CALCPAGERECT gives the page area of a rectangle of the notebook, and
+// the notebook rectangle of a page area, from the lower left corner.
+TEST_F(PmBookTest, CalcPageRectConvertsBothWays) {
+  Build();
+  QWidget *nb = WidgetOf(hwndNB);
+  PMNBGEOM g = PmNotebookGeometry(PmFind(hwndNB), nb->size(), nb->font());
+  const QRect &a = g.rcPageArea;
+  const LONG H = nb->height();
+  RECTL rc = {0, 0, nb->width(), H};
+  ASSERT_TRUE(LONGFROMMR(WinSendMsg(hwndNB, BKM_CALCPAGERECT, MPFROMP(&rc), MPFROMLONG(TRUE))));
+  EXPECT_EQ(rc.xLeft, a.x());
+  EXPECT_EQ(rc.yBottom, H - (a.y() + a.height()));
+  EXPECT_EQ(rc.xRight, a.x() + a.width());
+  EXPECT_EQ(rc.yTop, H - a.y());
+  ASSERT_TRUE(LONGFROMMR(WinSendMsg(hwndNB, BKM_CALCPAGERECT, MPFROMP(&rc), MPFROMLONG(FALSE))));
+  EXPECT_EQ(rc.xLeft, 0);
+  EXPECT_EQ(rc.yBottom, 0);
+  EXPECT_EQ(rc.xRight, nb->width());
+  EXPECT_EQ(rc.yTop, H);
 }
 
 TEST_F(PmBookTest, FontMetricsAndTextBoxUseTheNotebookFont) {
