@@ -5,7 +5,9 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -258,6 +260,73 @@ TEST_F(PmTest, ChildCoordinatesStartAtLowerLeft) {
   EXPECT_EQ(WinQueryWindow(hwndChild, QW_OWNER), hwndClient);
 }
 
+// WinSetWindowPos hides and shows a window and puts it above or beneath its
+// siblings: a click where two siblings overlap reaches the one on top that
+// shows.
+TEST_F(PmTest, SetWindowPosHidesShowsAndStacks) {
+  HWND hwndClient;
+  CreateFrame(&hwndClient);
+  HWND a = WinCreateWindow(hwndClient, "TestClient", NULL, WS_VISIBLE, 10, 10, 50, 50, hwndClient,
+                           HWND_TOP, 1, NULL, NULL);
+  HWND b = WinCreateWindow(hwndClient, "TestClient", NULL, WS_VISIBLE, 30, 30, 50, 50, hwndClient,
+                           HWND_TOP, 2, NULL, NULL);
+  ASSERT_TRUE(a && b);
+  Settle();
+  QWidget *client = WidgetOf(hwndClient);
+  const QPoint both(40, client->height() - 40); // inside both
+  const struct {
+    const char *what;
+    HWND hwnd, hwndBehind;
+    ULONG fl;
+    HWND hwndOnTop;
+  } steps[] = {{"b made last", NULLHANDLE, NULLHANDLE, 0, b},
+               {"b to the bottom", b, HWND_BOTTOM, SWP_ZORDER, a},
+               {"b to the top", b, HWND_TOP, SWP_ZORDER, b},
+               {"b hidden", b, NULLHANDLE, SWP_HIDE, a},
+               {"b shown", b, NULLHANDLE, SWP_SHOW, b},
+               {"a to the top", a, HWND_TOP, SWP_ZORDER, a},
+               {"a hidden", a, NULLHANDLE, SWP_HIDE, b}};
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.hwnd) {
+      ASSERT_TRUE(WinSetWindowPos(step.hwnd, step.hwndBehind, 0, 0, 0, 0, step.fl));
+    }
+    Settle();
+    EXPECT_EQ(client->childAt(both), WidgetOf(step.hwndOnTop));
+  }
+  EXPECT_FALSE(WinIsWindowVisible(a));
+  EXPECT_TRUE(WinIsWindowVisible(b));
+}
+
+// A filtered WinGetMsg takes the first message queued in its range; a
+// range whose first message comes after its last wraps round (everything
+// but the messages between them).
+TEST_F(PmTest, GetMsgTakesTheFirstMessageOfItsRange) {
+  HWND hwndClient;
+  CreateFrame(&hwndClient);
+  const struct {
+    const char *what;
+    ULONG first, last, want;
+  } rows[] = {{"all", 0, 0, WM_USER + 5},
+              {"one message", WM_COMMAND, WM_COMMAND, WM_COMMAND},
+              {"the user's", WM_USER, WM_USER + 10, WM_USER + 5},
+              {"wrapped round", WM_USER + 6, WM_USER + 4, WM_COMMAND}};
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.what);
+    for (ULONG msg : {(ULONG)WM_USER + 5, (ULONG)WM_COMMAND})
+      WinPostMsg(hwndClient, msg, MPVOID, MPVOID);
+    // a loop whose range matches nothing ends here instead of waiting
+    WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+    QMSG q;
+    EXPECT_TRUE(WinGetMsg(hab, &q, NULLHANDLE, row.first, row.last));
+    EXPECT_EQ(q.msg, row.want);
+    WinPostMsg(NULLHANDLE, WM_USER + 99, MPVOID, MPVOID); // the rest goes
+    do
+      WinGetMsg(hab, &q, NULLHANDLE, 0, 0);
+    while (q.msg != WM_USER + 99);
+  }
+}
+
 TEST_F(PmTest, GetMsgWaitsForPostedMessageAndEndsOnQuit) {
   HWND hwndClient;
   CreateFrame(&hwndClient);
@@ -496,20 +565,33 @@ TEST_F(PmTest, WindowsComeAndGoWithoutGrowth) {
   EXPECT_LT(after - before, 100000u) << "grew by " << (after - before) << " bytes";
 }
 
+// The title bar's close button and Close in the window menu both ask the
+// client with WM_CLOSE.
 TEST_F(PmTest, CloseAsksClientAndDefaultProcessingQuits) {
   HWND hwndClient;
   HWND hwndFrame = CreateFrame(&hwndClient);
   Settle();
-  WidgetOf(hwndFrame)->close(); // the title bar's close button
-  Settle();
-  EXPECT_TRUE(WinIsWindowVisible(hwndFrame)); // stays until destroyed
-  QMSG q;
-  ASSERT_TRUE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
-  EXPECT_EQ(q.hwnd, hwndClient);
-  EXPECT_EQ(q.msg, (ULONG)WM_CLOSE);
-  WinDispatchMsg(hab, &q); // the client leaves it to WinDefWindowProc
-  EXPECT_FALSE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
-  EXPECT_EQ(q.msg, (ULONG)WM_QUIT);
+  const struct {
+    const char *what;
+    std::function<void()> close;
+  } ways[] = {{"the title bar's close button", [&] { WidgetOf(hwndFrame)->close(); }},
+              {"Close in the window menu", [&] {
+                 WinSendMsg(hwndFrame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE),
+                            MPFROM2SHORT(CMDSRC_MENU, FALSE));
+               }}};
+  for (const auto &way : ways) {
+    SCOPED_TRACE(way.what);
+    way.close();
+    Settle();
+    EXPECT_TRUE(WinIsWindowVisible(hwndFrame)); // stays until destroyed
+    QMSG q;
+    ASSERT_TRUE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
+    EXPECT_EQ(q.hwnd, hwndClient);
+    EXPECT_EQ(q.msg, (ULONG)WM_CLOSE);
+    WinDispatchMsg(hab, &q); // the client leaves it to WinDefWindowProc
+    EXPECT_FALSE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
+    EXPECT_EQ(q.msg, (ULONG)WM_QUIT);
+  }
 }
 
 TEST_F(PmTest, ClientPaintAsksToEraseBackground) {
@@ -539,6 +621,15 @@ TEST_F(PmTest, DestroyReachesEveryDescendantAndHandlesDie) {
     SCOPED_TRACE(h);
     EXPECT_EQ(EventsOf(h, WM_DESTROY).size(), 1u);
   }
+  // a window hears of it before its children, which still exist then
+  std::vector<HWND> order;
+  for (const EVT &e : g_events)
+    if (e.msg == WM_DESTROY)
+      order.push_back(e.hwnd);
+  auto at = [&order](HWND h) { return std::find(order.begin(), order.end(), h) - order.begin(); };
+  EXPECT_LT(at(hwndClient), at(hwndChild));
+  EXPECT_LT(at(hwndChild), at(hwndGrand));
+  EXPECT_LT(at(hwndClient), at(hwndDlg));
   for (HWND h : {hwndFrame, hwndClient, hwndChild, hwndGrand, hwndDlg, hwndCancel}) {
     SCOPED_TRACE(h);
     SWP swp;
