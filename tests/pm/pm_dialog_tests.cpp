@@ -6,6 +6,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "pmfixture.h"
@@ -86,6 +87,15 @@ TEST_F(PmDialogTest, InitDlgComesInsideLoadWithFocusAndCreateParams) {
     h = WinQueryWindow(h, QW_NEXT);
   }
   EXPECT_EQ(h, NULLHANDLE);
+  // and back from the last
+  h = WinQueryWindow(hwndDlg, QW_BOTTOM);
+  for (size_t i = std::size(ids); i-- > 0;) {
+    SCOPED_TRACE(ids[i]);
+    ASSERT_NE(h, NULLHANDLE);
+    EXPECT_EQ(WinQueryWindowUShort(h, QWS_ID), ids[i]);
+    h = WinQueryWindow(h, QW_PREV);
+  }
+  EXPECT_EQ(h, NULLHANDLE);
 }
 
 TEST_F(PmDialogTest, MissingItemIdChangesNothing) {
@@ -112,9 +122,27 @@ TEST(PmText, Cp850ToUnicode) {
   struct ROW {
     unsigned char c;
     char16_t u;
-  } rows[] = {{0x41, u'A'},      {0x0a, u'\n'},     {0x80, u'\u00c7'}, {0x81, u'\u00fc'},
-              {0x9c, u'\u00a3'}, {0x9e, u'\u00d7'}, {0xb0, u'\u2591'}, {0xd5, u'\u0131'},
-              {0xe1, u'\u00df'}, {0xf2, u'\u2017'}, {0xfe, u'\u25a0'}, {0xff, u'\u00a0'}};
+  } rows[] = {{0x41, u'A'},
+              {0x0a, u'\n'},
+              {0x80, u'\u00c7'},
+              {0x81, u'\u00fc'},
+              {0x9c, u'\u00a3'},
+              {0x9e, u'\u00d7'},
+              {0xb0, u'\u2591'},
+              {0xd5, u'\u0131'},
+              {0xe1, u'\u00df'},
+              {0xf2, u'\u2017'},
+              {0xfe, u'\u25a0'},
+              {0xff, u'\u00a0'},
+              // accented letters side by side, and the corners of a box
+              {0x82, u'\u00e9'},
+              {0x88, u'\u00ea'},
+              {0x89, u'\u00eb'},
+              {0x8a, u'\u00e8'},
+              {0xbf, u'\u2510'},
+              {0xc0, u'\u2514'},
+              {0xd9, u'\u2518'},
+              {0xda, u'\u250c'}};
   for (const ROW &r : rows) {
     SCOPED_TRACE(r.c);
     char c = (char)r.c;
@@ -149,6 +177,8 @@ TEST(PmText, Utf8OrCodePage850) {
       {"code page 850 box", "\xC9\xCD\xCD\xBB", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97"},
       {"a stump with text after it", "\xD0\x94\xD0x", "\xC3\xB0\xC3\xB6\xC3\xB0x"},
       {"a stump alone", "abc\xD0", "abc\xC3\xB0"},
+      // two bytes that would be an overlong UTF-8 "A" are code page 850
+      {"code page 850 box and letter", "\xC1\x81", "\xE2\x94\xB4\xC3\xBC"},
   };
   for (const ROW &r : rows) {
     SCOPED_TRACE(r.name);
