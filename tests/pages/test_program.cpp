@@ -448,6 +448,78 @@ TEST(Program, StatusLinesAndTabTexts) {
   EXPECT_EQ(statusShown, std::vector<bool>(4, true));
 }
 
+// The first and last columns within r where two grabs of a widget differ,
+// or -1, -1.
+std::pair<int, int> InkColumns(const QImage &with, const QImage &without, const QRect &r) {
+  int first = -1, last = -1;
+  for (int x = r.left(); x <= r.right(); ++x)
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      if (with.pixel(x, y) != without.pixel(x, y)) {
+        if (first < 0)
+          first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+// The notebook draws each page's status line centred under the page, and
+// each tab's text from the tab's left edge.
+TEST(Program, StatusLinesCentredAndTabTextsFromTheLeft) {
+  ProgramRun run;
+  run.action = [&] {
+    PMWND *nb = PmFind(Notebook());
+    ASSERT_NE(nb, nullptr);
+    QFontMetrics fm(nb->w->font());
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE("page " + std::to_string(i + 1));
+      TurnTo(i);
+      QApplication::processEvents();
+      PMNBGEOM g = PmNotebookGeometry(nb, nb->w->size(), nb->w->font());
+      const PMPAGE pg = nb->pages[i];
+      auto inkOf = [&](ULONG msg, const std::string &text, const QRect &r) {
+        QImage with = nb->w->grab().toImage();
+        WinSendMsg(Notebook(), msg, MPFROMLONG(pg.ulId), MPFROMP(""));
+        QImage without = nb->w->grab().toImage();
+        WinSendMsg(Notebook(), msg, MPFROMLONG(pg.ulId), MPFROMP(text.c_str()));
+        return InkColumns(with, without, r);
+      };
+      auto [left, right] = inkOf(BKM_SETSTATUSLINETEXT, pg.status, g.rcStatus);
+      ASSERT_GE(left, 0) << "no status text";
+      // a trailing blank moves the text left by half of it
+      EXPECT_NEAR((left + right + 1) / 2.0, g.rcStatus.center().x(),
+                  fm.horizontalAdvance(QLatin1Char(' ')) / 2.0 + 2);
+      auto [tabLeft, tabRight] = inkOf(BKM_SETTABTEXT, pg.tab, g.rcTabs[i]);
+      ASSERT_GE(tabLeft, 0) << "no tab text";
+      EXPECT_NEAR(tabLeft, g.rcTabs[i].left() + 5, 2);
+    }
+    WinPostMsg(PageDialog(0), WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID);
+  };
+  run.Go();
+  EXPECT_FALSE(run.watchdogFired);
+}
+
+// The Tab key goes through the page's fields and buttons and on to the
+// notebook's tabs, where the arrow keys turn the pages.
+TEST(Program, TabKeyReachesTheNotebookTabs) {
+  ProgramRun run;
+  bool reached = false;
+  int presses = 0;
+  run.action = [&] {
+    QWidget *nb = Widget(Notebook());
+    Widget(WinWindowFromID(PageDialog(0), DID_CANCEL))->setFocus();
+    QApplication::processEvents();
+    while (!reached && presses < 40 && QApplication::focusWidget()) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      ++presses;
+      reached = QApplication::focusWidget() == nb;
+    }
+    WinPostMsg(PageDialog(0), WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID);
+  };
+  run.Go();
+  EXPECT_TRUE(reached) << "not after " << presses << " presses of Tab";
+}
+
 // A click on a page goes to the control under the pointer, through the
 // window as a user's click does: a field or button takes the focus (the
 // frames drawn round fields lie beneath them), and a click on a text or on
