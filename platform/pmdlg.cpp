@@ -135,7 +135,7 @@ QFont PmDialogFont() {
   QFont f = QApplication::font();
   s_appFont = f;
   QSize area = ReferencePageArea(f, cxTab, cyTab);
-  for (int i = 0; i < 40 && !PageFits(f, area); ++i) {
+  for (int i = 0; i < 200 && !PageFits(f, area); ++i) { // the floors below end it
     if (f.pointSizeF() > 0) {
       if (f.pointSizeF() <= 5.0)
         break;

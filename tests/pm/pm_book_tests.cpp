@@ -225,16 +225,30 @@ TEST_F(PmBookTest, AutoPageSizeFollowsTheNotebookAndControlsKeepLowerLeft) {
   }
 }
 
+// The page's template fits the page at the window's default size, under
+// the usual application font and under ones so large that the dialogs'
+// font has to shrink by more than 20 points.
 TEST_F(PmBookTest, TemplateFitsThePageAtTheDefaultSize) {
-  Build();
-  QWidget *dlg = WidgetOf(dlgs[0]);
-  LONG x, y, cx, cy;
-  PmDuToPixels(PmDialogFont(), 0, 0, 300, 190, &x, &y, &cx, &cy);
-  EXPECT_LE(cx, dlg->width());
-  EXPECT_LE(cy, dlg->height());
-  for (HWND h = WinQueryWindow(dlgs[0], QW_TOP); h; h = WinQueryWindow(h, QW_NEXT)) {
-    SCOPED_TRACE(WinQueryWindowUShort(h, QWS_ID));
-    EXPECT_TRUE(dlg->rect().contains(WidgetOf(h)->geometry()));
+  AppLookKept kept;
+  for (qreal points : {0.0, 20.0, 28.0, 32.0}) {
+    SCOPED_TRACE(points);
+    QFont app = kept.font;
+    if (points > 0)
+      app.setPointSizeF(points);
+    QApplication::setFont(app);
+    Build();
+    QWidget *dlg = WidgetOf(dlgs[0]);
+    LONG x, y, cx, cy;
+    PmDuToPixels(PmDialogFont(), 0, 0, 300, 190, &x, &y, &cx, &cy);
+    EXPECT_LE(cx, dlg->width());
+    EXPECT_LE(cy, dlg->height());
+    for (HWND h = WinQueryWindow(dlgs[0], QW_TOP); h; h = WinQueryWindow(h, QW_NEXT)) {
+      SCOPED_TRACE(WinQueryWindowUShort(h, QWS_ID));
+      EXPECT_TRUE(dlg->rect().contains(WidgetOf(h)->geometry()));
+    }
+    WinDestroyWindow(hwndFrame);
+    ids.clear();
+    dlgs.clear();
   }
 }
 
