@@ -232,10 +232,8 @@ TEST_F(PmBookTest, TemplateFitsThePageAtTheDefaultSize) {
   AppLookKept kept;
   for (qreal points : {0.0, 20.0, 28.0, 32.0}) {
     SCOPED_TRACE(points);
-    QFont app = kept.font;
     if (points > 0)
-      app.setPointSizeF(points);
-    QApplication::setFont(app);
+      kept.UsePoints(points);
     Build();
     QWidget *dlg = WidgetOf(dlgs[0]);
     LONG x, y, cx, cy;
@@ -449,9 +447,7 @@ TEST_F(PmBookTest, FontMetricsAndTextBoxUseTheNotebookFont) {
 // what is measured in it.
 TEST_F(PmBookTest, PresentationSpaceHasItsWindowsFont) {
   AppLookKept kept;
-  QFont app = QApplication::font();
-  app.setPointSizeF(20);
-  QApplication::setFont(app);
+  QFont app = kept.UsePoints(20);
   Build();
   QFontMetrics fm(WidgetOf(dlgs[0])->font());
   ASSERT_NE(fm.height(), QFontMetrics(app).height());

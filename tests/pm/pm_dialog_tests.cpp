@@ -273,9 +273,7 @@ TEST_F(PmDialogTest, MarginFieldsDrawTheirFrameAroundTheirRectangle) {
 // off.
 TEST_F(PmDialogTest, IconLargerThanItsControlGrowsUpward) {
   AppLookKept kept;
-  QFont small = QApplication::font();
-  small.setPointSizeF(6);
-  QApplication::setFont(small);
+  kept.UsePoints(6);
   LoadShown();
   HWND h = WinWindowFromID(f.hwndDlg, TID_PAGEICON);
   SWP swp;
@@ -558,9 +556,7 @@ TEST_F(PmDialogTest, ControlOfAHiddenDialogTakesTheFocusAndMoves) {
 
 TEST_F(PmDialogTest, LargeApplicationFontShrinksUntilThePageFits) {
   AppLookKept kept;
-  QFont app = QApplication::font();
-  app.setPointSizeF(20);
-  QApplication::setFont(app);
+  kept.UsePoints(20);
   QFont f = PmDialogFont();
   EXPECT_LT(f.pointSizeF(), 20);
   LONG x, y, cx, cy;

@@ -57,6 +57,13 @@ QRectF InkBetween(const QImage &with, const QImage &without, const QPalette &pal
 struct AppLookKept {
   QFont font = QApplication::font();
   QPalette palette = QApplication::palette();
+  // Makes the kept font, at the given size, the application's.
+  QFont UsePoints(qreal points) const {
+    QFont f = font;
+    f.setPointSizeF(points);
+    QApplication::setFont(f);
+    return f;
+  }
   ~AppLookKept() {
     QApplication::setFont(font);
     QApplication::setPalette(palette);
