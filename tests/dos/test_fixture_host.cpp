@@ -289,7 +289,9 @@ TEST_F(FixtureHost, SharedMemoryIsItsSpaceOrShmmaxAtMostTheMemory) {
     Restart(); // meminfo is read anew
 
     // The free space of the directory's file system, asked before and after
-    // the host asks; another program may write to it meanwhile.
+    // the host asks; another program may write to it meanwhile, even for
+    // just the moment the host asks, so a figure that differs is asked
+    // again too.
     auto space = [&] {
       struct statvfs sv {};
       EXPECT_EQ(statvfs(shm.c_str(), &sv), 0);
@@ -301,7 +303,7 @@ TEST_F(FixtureHost, SharedMemoryIsItsSpaceOrShmmaxAtMostTheMemory) {
       before = r.shm ? space() : 0;
       rc = DosQuerySysInfo(QSV_MAXSHMEM, QSV_MAXSHMEM, &v, sizeof v);
       after = r.shm ? space() : 0;
-      if (before == after)
+      if (before == after && (r.want != kSpace || v == before))
         break;
     }
     ASSERT_EQ(before, after) << "the free space kept changing";
