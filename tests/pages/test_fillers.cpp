@@ -88,6 +88,15 @@ const Case kSystemCases[] = {
     {"ProbesFail",
      [](ScriptedHost &h) { h.SetSysValue(QSV_BOOT_DRIVE, 3); },
      {{1007, "not determined\n"}, {1009, "not determined\n"}}},
+    // The service level and the kernel revision each in their own field.
+    {"ProbedFilesOnTheBootDrive",
+     [](ScriptedHost &h) {
+       h.SetSysValue(QSV_BOOT_DRIVE, 4);
+       h.AddFile("D:\\OS2\\INSTALL\\SYSLEVEL.OS2",
+                 "SYSLEVEL" + std::string(34, '.') + "XR04000" + std::string(20, '.'));
+       h.AddFile("D:\\OS2KRNL", "Internal revision 14.104a_W4");
+     },
+     {{1014, "D:"}, {1007, "XR04000"}, {1009, "14.104a_W4"}}},
     {"CoprocessorInstalled",
      [](ScriptedHost &h) { h.SetDevConfig(DEVINFO_COPROCESSOR, 1); },
      {{1017, "installed"}}},
