@@ -5,6 +5,7 @@
 
 #include <pwd.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -33,6 +35,57 @@ double NowSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+// The children of this process, ended ones not waited for included.
+std::vector<pid_t> ChildPids() {
+  std::vector<pid_t> pids;
+  for (const auto &e : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream in(e.path() / "stat");
+    std::string s;
+    if (!std::getline(in, s))
+      continue;
+    size_t r = s.rfind(')');
+    if (r == std::string::npos || r + 2 >= s.size())
+      continue;
+    std::istringstream rest(s.substr(r + 2));
+    char state = 0;
+    long ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == getpid())
+      pids.push_back(static_cast<pid_t>(std::stol(e.path().filename().string())));
+  }
+  return pids;
+}
+
+// Whether a process has ended, or has SIGKILL waiting for it (a process
+// asleep in a request the file system's server already took may not act
+// on it before the server answers).
+bool EndedOrKilled(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  if (!in)
+    return true; // gone
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, 6, "State:") == 0 && line.find_first_of("ZX", 6) != std::string::npos)
+      return true;
+    if (line.compare(0, 7, "SigPnd:") == 0 || line.compare(0, 7, "ShdPnd:") == 0) {
+      unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+      if (mask & (1ull << (SIGKILL - 1)))
+        return true;
+    }
+  }
+  return false;
+}
+
+// Whether a process has ended and was not waited for.
+bool Unwaited(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.compare(0, 6, "State:") == 0)
+      return line.find_first_of("ZX", 6) != std::string::npos;
+  return false;
 }
 
 // The number of a "Key:   1234 kB" line of a /proc file, 0 without one.
@@ -378,6 +431,7 @@ TEST_F(RealHost, StoppedSshfsServerGivesNotReadyWithinASecond) {
   ASSERT_TRUE(third.ok()) << third.error();
   server.Stop();
   ASSERT_TRUE(server.stopped());
+  const std::vector<pid_t> childrenBefore = ChildPids();
   FreshHost();
 
   // The drives are found from the mount table alone.
@@ -408,7 +462,34 @@ TEST_F(RealHost, StoppedSshfsServerGivesNotReadyWithinASecond) {
 
   // the other drives still answer
   EXPECT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &fa, sizeof fa), NO_ERROR);
+
+  // the helpers that got no answer are ended, not left waiting on the
+  // stopped server for as long as the program runs
+  std::vector<pid_t> helpers;
+  for (pid_t pid : ChildPids())
+    if (std::find(childrenBefore.begin(), childrenBefore.end(), pid) == childrenBefore.end())
+      helpers.push_back(pid);
+  for (pid_t pid : helpers) {
+    SCOPED_TRACE(pid);
+    bool ended = EndedOrKilled(pid);
+    for (int i = 0; i < 250 && !ended; ++i) { // one on its way out
+      usleep(20000);
+      ended = EndedOrKilled(pid);
+    }
+    EXPECT_TRUE(ended) << "a helper still waits on the stopped server";
+  }
   server.Continue();
+
+  // once ended, they are waited for when the host is asked again, and
+  // leave no zombie for the program's life
+  for (pid_t pid : helpers)
+    for (int i = 0; i < 250 && !Unwaited(pid) && kill(pid, 0) == 0; ++i)
+      usleep(20000);
+  EXPECT_EQ(DosQueryFSInfo(d, FSIL_ALLOC, &fa, sizeof fa), ERROR_NOT_READY);
+  for (pid_t pid : helpers) {
+    SCOPED_TRACE(pid);
+    EXPECT_FALSE(Unwaited(pid)) << "an ended helper was never waited for";
+  }
 }
 
 // Under a limit on the address space or on the data segment, the private
