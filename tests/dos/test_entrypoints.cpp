@@ -149,6 +149,12 @@ TEST_F(EntryPoints, RejectsBadArgumentsWithoutAskingTheHost) {
       {"attach level 4",
        [&] { return DosQueryFSAttach("C:", 0, 4, reinterpret_cast<PFSQBUFFER2>(rec), &len); },
        ERROR_INVALID_LEVEL},
+      {"attach by device name",
+       [&] {
+         return DosQueryFSAttach("COM1", 0, FSAIL_DEVNUMBER, reinterpret_cast<PFSQBUFFER2>(rec),
+                                 &len);
+       },
+       ERROR_NOT_SUPPORTED},
       {"attach null name",
        [&] {
          return DosQueryFSAttach(nullptr, 0, FSAIL_QUERYNAME, reinterpret_cast<PFSQBUFFER2>(rec),
