@@ -480,6 +480,15 @@ TEST_F(FixtureHost, DrivesFromTheMountTable) {
   EXPECT_EQ(fa.cbSector, 4096); // the fixture's logical block size
   EXPECT_EQ(static_cast<uint64_t>(fa.cSectorUnit) * fa.cbSector, sv.f_frsize);
   EXPECT_EQ(fa.cUnit, sv.f_blocks);
+  // the units free to the user, not those kept for the administrator too;
+  // other programs may write meanwhile, so the figure is only nearer the one
+  if (sv.f_bfree != sv.f_bavail) {
+    uint64_t avail = fa.cUnitAvail;
+    uint64_t toUser = avail > sv.f_bavail ? avail - sv.f_bavail : sv.f_bavail - avail;
+    uint64_t toAll = avail > sv.f_bfree ? avail - sv.f_bfree : sv.f_bfree - avail;
+    EXPECT_LT(toUser, toAll) << "free " << avail << ", the user's " << sv.f_bavail << ", all "
+                             << sv.f_bfree;
+  }
 
   FSINFO fi;
   ASSERT_EQ(DosQueryFSInfo(4, FSIL_VOLSER, &fi, sizeof fi), NO_ERROR);
@@ -692,6 +701,47 @@ TEST_F(FixtureHost, SeekPast4GiBFailsWithoutMoving) {
   EXPECT_EQ(DosClose(hf), NO_ERROR);
 }
 
+// A file on a drive moves its pointer from each origin like the virtual
+// files do: from the start, from where it is, and from its end.
+TEST_F(FixtureHost, RealFilesSeekFromEachOrigin) {
+  Write(dir_ / "root/data/digits", "0123456789");
+  HFILE hf = 0;
+  ULONG action = 0, pos = 0, got = 0;
+  ASSERT_EQ(DosOpen("D:\\DIGITS", &hf, &action, 0, 0, 1, 0x1A0, nullptr), NO_ERROR);
+  struct ROW {
+    LONG ib;
+    ULONG method;
+    ULONG wantPos;
+    const char *wantNext; // the two bytes read from there, or fewer at the end
+  } rows[] = {
+      {3, FILE_BEGIN, 3, "34"}, {2, FILE_CURRENT, 7, "78"}, {-4, FILE_CURRENT, 5, "56"},
+      {-1, FILE_END, 9, "9"},   {0, FILE_END, 10, ""},      {-10, FILE_END, 0, "01"},
+      {5, FILE_END, 15, ""},
+  };
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(testing::Message() << r.ib << " from " << r.method);
+    ASSERT_EQ(DosSetFilePtr(hf, r.ib, r.method, &pos), NO_ERROR);
+    EXPECT_EQ(pos, r.wantPos);
+    char buf[2];
+    ASSERT_EQ(DosRead(hf, buf, sizeof buf, &got), NO_ERROR);
+    EXPECT_EQ(std::string(buf, got), r.wantNext);
+  }
+  EXPECT_EQ(DosSetFilePtr(hf, -11, FILE_END, &pos), ERROR_NEGATIVE_SEEK);
+  EXPECT_EQ(DosClose(hf), NO_ERROR);
+}
+
+// Where the root itself is a network file system (a diskless machine), the
+// boot drive's kernel and system level files are still there to read.
+TEST_F(FixtureHost, VirtualFilesOnANetworkRoot) {
+  Write(dir_ / "mountinfo", "28 1 0:40 / / rw - nfs4 srv:/export/root rw\n");
+  Restart();
+  std::string bytes;
+  ASSERT_EQ(ReadAll("C:\\OS2KRNL", bytes), NO_ERROR);
+  EXPECT_EQ(bytes, std::string("Internal revision 6.1.0-13-amd64\0", 33));
+  ASSERT_EQ(ReadAll("C:\\OS2\\INSTALL\\SYSLEVEL.OS2", bytes), NO_ERROR);
+  EXPECT_EQ(bytes.size(), 64u);
+}
+
 TEST_F(FixtureHost, ARealFileWins) {
   Write(dir_ / "root/os2krnl", "real kernel");
   Write(dir_ / "root/OS2/Install/SysLevel.os2", "real level");
@@ -740,6 +790,12 @@ TEST_F(FixtureHost, PathsMatchWithoutCase) {
   std::string tooLong = "C:\\" + std::string(300, 'a');
   std::string bytes;
   EXPECT_EQ(ReadAll(tooLong.c_str(), bytes), ERROR_FILENAME_EXCED_RANGE);
+  // the longest name a Linux file system holds opens; one byte more is refused
+  Write(dir_ / "root/Boot" / std::string(255, 'n'), "long name");
+  std::string longest = "C:\\BOOT\\" + std::string(255, 'N');
+  ASSERT_EQ(ReadAll(longest.c_str(), bytes), NO_ERROR);
+  EXPECT_EQ(bytes, "long name");
+  EXPECT_EQ(ReadAll((longest + "N").c_str(), bytes), ERROR_FILENAME_EXCED_RANGE);
 }
 
 TEST_F(FixtureHost, NothingAboveTheDrivesRoot) {
@@ -817,6 +873,41 @@ TEST_F(FixtureHost, FilesOpenAlikeWithoutOpenat2) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "see the paths above";
+  }
+}
+
+// The descriptors of this process now.
+size_t OpenDescriptors() {
+  size_t n = 0;
+  for (const auto &e : fs::directory_iterator("/proc/self/fd")) {
+    (void)e;
+    ++n;
+  }
+  return n;
+}
+
+// Opening a file, found or not, and closing it again leaves the program no
+// descriptor more than it had: a window left open for long asks its files
+// again and again.
+TEST_F(FixtureHost, OpeningAndClosingLeavesNoDescriptors) {
+  std::string bytes;
+  ASSERT_EQ(ReadAll("D:\\FILE", bytes), NO_ERROR); // the drives are read once
+  const size_t before = OpenDescriptors();
+  struct ROW {
+    const char *path;
+    APIRET rc;
+  } rows[] = {{"C:\\BOOT\\README.TXT", NO_ERROR},
+              {"D:\\FILE", NO_ERROR},
+              {"C:\\OS2KRNL", NO_ERROR},
+              {"C:\\OS2\\INSTALL\\SYSLEVEL.OS2", NO_ERROR},
+              {"C:\\BOOT\\MISSING.TXT", ERROR_FILE_NOT_FOUND},
+              {"C:\\NODIR\\README.TXT", ERROR_PATH_NOT_FOUND},
+              {"C:\\BOOT", ERROR_ACCESS_DENIED}};
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.path);
+    for (int i = 0; i < 3; ++i)
+      ASSERT_EQ(ReadAll(r.path, bytes), r.rc);
+    EXPECT_EQ(OpenDescriptors(), before);
   }
 }
 
