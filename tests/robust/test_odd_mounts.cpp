@@ -465,6 +465,28 @@ TEST_F(OddHost, FuseDrivesAreAskedThroughAHelper) {
   }
 }
 
+// A drive's file-system driver is its type in capitals, every letter of
+// it, digits and signs kept as they are.
+TEST_F(OddHost, DriverIsNamedByTheTypeInCapitals) {
+  struct ROW {
+    const char *type;
+    const char *source;
+    const char *fsd;
+  } rows[] = {{"zfs", "tank/home", "ZFS"},
+              {"btrfs", "/dev/tolv-sdb1", "BTRFS"},
+              {"bcachefs", "/dev/tolv-sdb1:/dev/tolv-sdc1", "BCACHEFS"},
+              {"fuse.juicefs", "redis://cache:6379/1", "JUICEFS"},
+              {"9p2000.L", "hostshare", "9P2000.L"}};
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.type);
+    MakeMountPoint("/mnt/d");
+    Write("mountinfo", kRootLine + MountLine(40, "0:60", "/", "/mnt/d", r.type, r.source));
+    Start();
+    EXPECT_EQ(FsdName(4), r.fsd);
+    dos::ResetLinuxHost();
+  }
+}
+
 // Reaching a disk mounted beneath a FUSE file system goes through that
 // file system's process: beneath a stopped one (a FUSE driver of an image
 // file, which is no drive itself, or of an NTFS disk) the disk is asked
