@@ -37,27 +37,6 @@ double NowSeconds() {
   return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
-// The children of this process, ended ones not waited for included.
-std::vector<pid_t> ChildPids() {
-  std::vector<pid_t> pids;
-  for (const auto &e : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream in(e.path() / "stat");
-    std::string s;
-    if (!std::getline(in, s))
-      continue;
-    size_t r = s.rfind(')');
-    if (r == std::string::npos || r + 2 >= s.size())
-      continue;
-    std::istringstream rest(s.substr(r + 2));
-    char state = 0;
-    long ppid = 0;
-    rest >> state >> ppid;
-    if (ppid == getpid())
-      pids.push_back(static_cast<pid_t>(std::stol(e.path().filename().string())));
-  }
-  return pids;
-}
-
 // Whether a process has ended, or has SIGKILL waiting for it (a process
 // asleep in a request the file system's server already took may not act
 // on it before the server answers).
@@ -431,7 +410,7 @@ TEST_F(RealHost, StoppedSshfsServerGivesNotReadyWithinASecond) {
   ASSERT_TRUE(third.ok()) << third.error();
   server.Stop();
   ASSERT_TRUE(server.stopped());
-  const std::vector<pid_t> childrenBefore = ChildPids();
+  const std::vector<pid_t> childrenBefore = realhost::ChildPids();
   FreshHost();
 
   // The drives are found from the mount table alone.
@@ -466,7 +445,7 @@ TEST_F(RealHost, StoppedSshfsServerGivesNotReadyWithinASecond) {
   // the helpers that got no answer are ended, not left waiting on the
   // stopped server for as long as the program runs
   std::vector<pid_t> helpers;
-  for (pid_t pid : ChildPids())
+  for (pid_t pid : realhost::ChildPids())
     if (std::find(childrenBefore.begin(), childrenBefore.end(), pid) == childrenBefore.end())
       helpers.push_back(pid);
   for (pid_t pid : helpers) {

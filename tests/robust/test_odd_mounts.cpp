@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "odd_host.h"
+#include "realhost.h"
 
 namespace {
 
@@ -345,27 +346,6 @@ TEST_F(OddHost, LocalDiskBeneathANetworkMountKeepsItsLabel) {
   EXPECT_EQ(fi.ulVSN, 0x1B4E28BAu);
 }
 
-// Children of this process, running or ended and never waited for.
-static int Children() {
-  int n = 0;
-  for (const auto &e : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream in(e.path() / "stat");
-    std::string s;
-    if (!std::getline(in, s))
-      continue;
-    size_t r = s.rfind(')');
-    if (r == std::string::npos || r + 2 >= s.size())
-      continue;
-    std::istringstream rest(s.substr(r + 2));
-    char state = 0;
-    long ppid = 0;
-    rest >> state >> ppid;
-    if (ppid == getpid())
-      ++n;
-  }
-  return n;
-}
-
 // The start-up reads the drive table twice, with network drives that
 // answer; each helper that asked one of them has been waited for when the
 // answer is in.
@@ -383,7 +363,7 @@ TEST_F(OddHost, NetworkHelpersAreAllWaitedFor) {
   GetDiskInfo();
   for (int i = 0; i < 4; ++i)
     ASSERT_STREQ(Drv[3 + i].FS_iType, "REMOTE ") << i;
-  EXPECT_EQ(Children(), 0);
+  EXPECT_EQ(realhost::ChildPids().size(), 0u);
 }
 
 // A network drive's answer is kept for the host's life, a failure the

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -341,6 +342,26 @@ TempDir::~TempDir() {
   for (const std::string &m : MountsUnder(path_))
     ForceUnmount(m);
   nftw(path_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+}
+
+std::vector<pid_t> ChildPids() {
+  std::vector<pid_t> pids;
+  for (const auto &e : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream in(e.path() / "stat");
+    std::string s;
+    if (!std::getline(in, s))
+      continue;
+    size_t r = s.rfind(')');
+    if (r == std::string::npos || r + 2 >= s.size())
+      continue;
+    std::istringstream rest(s.substr(r + 2));
+    char state = 0;
+    long ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == getpid())
+      pids.push_back(static_cast<pid_t>(std::stol(e.path().filename().string())));
+  }
+  return pids;
 }
 
 bool IsMounted(const std::string &mountPoint) {

@@ -54,6 +54,10 @@ private:
 // of runs still alive are left alone. The first TempDir of a run calls it.
 void TakeOffLeftovers();
 
+// The children of this process, from /proc: running ones, and ended ones
+// not waited for.
+std::vector<pid_t> ChildPids();
+
 // Whether mountPoint is in this process's mount table now.
 bool IsMounted(const std::string &mountPoint);
 
