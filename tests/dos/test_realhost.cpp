@@ -37,44 +37,47 @@ double NowSeconds() {
   return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
-// Whether a process has ended, or has SIGKILL waiting for it (a process
-// asleep in a request the file system's server already took may not act
-// on it before the server answers).
-bool EndedOrKilled(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  if (!in)
-    return true; // gone
+// The value of a "Key:  value" line of a /proc file ("1234 kB", "Z
+// (zombie)"), empty without one.
+std::string ProcField(const std::string &file, const char *key) {
+  std::ifstream in(file);
   std::string line;
-  while (std::getline(in, line)) {
-    if (line.compare(0, 6, "State:") == 0 && line.find_first_of("ZX", 6) != std::string::npos)
-      return true;
-    if (line.compare(0, 7, "SigPnd:") == 0 || line.compare(0, 7, "ShdPnd:") == 0) {
-      unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
-      if (mask & (1ull << (SIGKILL - 1)))
-        return true;
+  const size_t n = strlen(key);
+  while (std::getline(in, line))
+    if (line.compare(0, n, key) == 0 && line[n] == ':') {
+      size_t at = line.find_first_not_of(" \t", n + 1);
+      return at == std::string::npos ? std::string() : line.substr(at);
     }
-  }
-  return false;
+  return std::string();
+}
+
+std::string StatusOf(pid_t pid) {
+  return "/proc/" + std::to_string(pid) + "/status";
 }
 
 // Whether a process has ended and was not waited for.
 bool Unwaited(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.compare(0, 6, "State:") == 0)
-      return line.find_first_of("ZX", 6) != std::string::npos;
+  return ProcField(StatusOf(pid), "State").find_first_of("ZX") != std::string::npos;
+}
+
+// Whether a process has ended, or has SIGKILL waiting for it (a process
+// asleep in a request the file system's server already took may not act
+// on it before the server answers).
+bool EndedOrKilled(pid_t pid) {
+  if (access(StatusOf(pid).c_str(), F_OK) != 0 || Unwaited(pid))
+    return true; // gone, or ended
+  for (const char *key : {"SigPnd", "ShdPnd"}) {
+    std::string mask = ProcField(StatusOf(pid), key);
+    if (!mask.empty() && (std::stoull(mask, nullptr, 16) & (1ull << (SIGKILL - 1))))
+      return true;
+  }
   return false;
 }
 
 // The number of a "Key:   1234 kB" line of a /proc file, 0 without one.
 uint64_t ProcKb(const char *file, const char *key) {
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line))
-    if (line.compare(0, strlen(key), key) == 0 && line[strlen(key)] == ':')
-      return std::stoull(line.substr(strlen(key) + 1));
-  return 0;
+  std::string value = ProcField(file, key);
+  return value.empty() ? 0 : std::stoull(value);
 }
 
 struct Attach {
