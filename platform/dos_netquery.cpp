@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -161,14 +162,23 @@ APIRET NetStatvfs::Query(const std::string &path, struct statvfs &out, bool *pfA
     ReapFinished();
     return ERROR_NOT_READY;
   }
-  {
-    // It has answered, or closed its end by dying: either way it does
-    // nothing but end now. It is waited for, so that no zombie is left when
-    // no query follows.
+  // It has answered, or closed its end by dying: either way it does nothing
+  // but end now. It is waited for, so that no zombie is left when no query
+  // follows; but within the budget only, as even its end may wait (it
+  // closes the descriptors it was born with, and one of a file on a stopped
+  // FUSE file system waits for that file system's process).
+  for (;;) {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid || (r < 0 && errno == ECHILD)) {
+      children_.erase(std::remove(children_.begin(), children_.end(), pid), children_.end());
+      break;
     }
-    children_.erase(std::remove(children_.begin(), children_.end(), pid), children_.end());
+    budgetLeftNs_ = std::max<int64_t>(0, deadline - MonotonicNs());
+    if (budgetLeftNs_ <= 0)
+      break; // left to ReapFinished
+    timespec pause{0, 100000};
+    nanosleep(&pause, nullptr);
   }
   ReapFinished();
   if (got < sizeof a)

@@ -3,6 +3,7 @@
 // a running and with a stopped server).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sched.h>
 #include <signal.h>
@@ -472,6 +473,68 @@ TEST_F(RealHost, StoppedSshfsServerGivesNotReadyWithinASecond) {
     SCOPED_TRACE(pid);
     EXPECT_FALSE(Unwaited(pid)) << "an ended helper was never waited for";
   }
+}
+
+// Set off by SIGALRM: lets a stopped process go on, so that a test held
+// by it ends rather than waiting for ever.
+pid_t g_stoppedToContinue = -1;
+void ContinueStopped(int) {
+  if (g_stoppedToContinue > 0)
+    kill(g_stoppedToContinue, SIGCONT);
+}
+
+// A helper starts with the program's descriptors, and ends by closing
+// them; closing one of a file on a FUSE file system whose process is
+// stopped (a log the program's output goes to, say) waits for that
+// process. The drive the helper asked is told within the second all the
+// same: the program is not held until the helper has ended.
+TEST_F(RealHost, HelperHeldAtItsEndDoesNotHoldTheProgram) {
+  if (std::string why = realhost::WhyNoSshfs(); !why.empty())
+    GTEST_SKIP() << why;
+  realhost::SshServer server;
+  ASSERT_TRUE(server.ok()) << server.error();
+  const std::vector<pid_t> childrenBefore = realhost::ChildPids();
+  realhost::SshfsMount held(server);
+  ASSERT_TRUE(held.ok()) << held.error();
+  std::vector<pid_t> daemons;
+  for (pid_t pid : realhost::ChildPids())
+    if (std::find(childrenBefore.begin(), childrenBefore.end(), pid) == childrenBefore.end())
+      daemons.push_back(pid);
+  ASSERT_EQ(daemons.size(), 1u) << "the sshfs process of the held share";
+  realhost::SshfsMount share(server);
+  ASSERT_TRUE(share.ok()) << share.error();
+  struct statvfs warm {};
+  ASSERT_EQ(statvfs(share.mountPoint().c_str(), &warm), 0); // the server answers
+  int fd = open((held.mountPoint() + "/hello.txt").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << strerror(errno);
+
+  FSALLOCATE fa;
+  APIRET rc = ERROR_NOT_READY;
+  double took = 0;
+  g_stoppedToContinue = daemons[0];
+  struct sigaction sa {
+  }, saBefore{};
+  sa.sa_handler = ContinueStopped;
+  sigaction(SIGALRM, &sa, &saBefore);
+  // A loaded machine may let a live server miss the one second; each try
+  // is a fresh host with a second of its own.
+  for (int attempt = 0; attempt < 3 && rc == ERROR_NOT_READY; ++attempt) {
+    FreshHost();
+    ULONG d = FindRemote(share.source());
+    ASSERT_NE(d, 0u) << "no remote drive for " << share.source();
+    kill(daemons[0], SIGSTOP);
+    alarm(5);
+    double start = NowSeconds();
+    rc = DosQueryFSInfo(d, FSIL_ALLOC, &fa, sizeof fa);
+    took = NowSeconds() - start;
+    alarm(0);
+    kill(daemons[0], SIGCONT);
+  }
+  sigaction(SIGALRM, &saBefore, nullptr);
+  g_stoppedToContinue = -1;
+  close(fd);
+  EXPECT_EQ(rc, NO_ERROR);
+  EXPECT_LT(took, 2.0) << "the helper's end held the program for " << took << " s";
 }
 
 // Under a limit on the address space or on the data segment, the private
