@@ -1061,8 +1061,11 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
   }
   if (fl & (SWP_MOVE | SWP_SIZE)) {
     pw->fHasDU = FALSE; // no longer where its template put it
+    // a shown window hears of its new size from the resize itself, and may
+    // be destroyed there
     PmApplyGeometry(pw);
-    PmSizeChanged(pw);
+    if ((pw = PmFind(hwnd)))
+      PmSizeChanged(pw);
     pw = PmFind(hwnd);
     if (!pw)
       return TRUE;

@@ -466,11 +466,21 @@ MRESULT DoomingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 TEST_F(PmTest, WindowsDestroyedFromTheirOwnMessagesAreLeftAlone) {
   ASSERT_TRUE(WinRegisterClass(hab, "Dooming", DoomingProc, 0, 0));
   ULONG fl = FCF_TITLEBAR | FCF_SIZEBORDER;
-  enum HOW { SIZE_BY_CALL, SIZE_BY_USER, SIBLING_ON_DESTROY };
-  for (HOW how : {SIZE_BY_CALL, SIZE_BY_USER, SIBLING_ON_DESTROY}) {
-    SCOPED_TRACE(how == SIZE_BY_CALL   ? "frame destroyed on WM_SIZE from WinSetWindowPos"
-                 : how == SIZE_BY_USER ? "frame destroyed on WM_SIZE from a user resize"
-                                       : "sibling destroyed on WM_DESTROY");
+  enum HOW {
+    SIZE_BY_CALL,
+    SIZE_BY_USER,
+    SIBLING_ON_DESTROY,
+    SHOWN_SIZE_BY_CALL,
+    CHILD_SIZE_BY_CALL
+  };
+  for (HOW how :
+       {SIZE_BY_CALL, SIZE_BY_USER, SIBLING_ON_DESTROY, SHOWN_SIZE_BY_CALL, CHILD_SIZE_BY_CALL}) {
+    SCOPED_TRACE(how == SIZE_BY_CALL         ? "frame destroyed on WM_SIZE from WinSetWindowPos"
+                 : how == SIZE_BY_USER       ? "frame destroyed on WM_SIZE from a user resize"
+                 : how == SIBLING_ON_DESTROY ? "sibling destroyed on WM_DESTROY"
+                 : how == SHOWN_SIZE_BY_CALL
+                     ? "shown frame destroyed on WM_SIZE from WinSetWindowPos"
+                     : "child destroying itself on WM_SIZE from WinSetWindowPos");
     HWND hwndClient;
     HWND hwndFrame =
         WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "Dooming", "", 0, NULLHANDLE, 0, &hwndClient);
@@ -487,6 +497,22 @@ TEST_F(PmTest, WindowsDestroyedFromTheirOwnMessagesAreLeftAlone) {
       g_msgDoom = WM_SIZE;
       WidgetOf(hwndFrame)->resize(400, 300);
       Settle();
+    } else if (how == SHOWN_SIZE_BY_CALL) {
+      WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, 300, 200, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+      Settle();
+      g_hwndDoomed = hwndFrame;
+      g_msgDoom = WM_SIZE;
+      WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, 400, 300, SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+    } else if (how == CHILD_SIZE_BY_CALL) {
+      WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, 300, 200, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+      Settle();
+      gone = WinCreateWindow(hwndClient, "Dooming", NULL, WS_VISIBLE, 0, 0, 5, 5, hwndClient,
+                             HWND_TOP, 1, NULL, NULL);
+      ASSERT_NE(gone, NULLHANDLE);
+      g_hwndDoomed = gone;
+      g_msgDoom = WM_SIZE;
+      WinSetWindowPos(gone, NULLHANDLE, 0, 0, 50, 50, SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+      WinDestroyWindow(hwndFrame);
     } else {
       HWND a = WinCreateWindow(hwndClient, "Dooming", NULL, WS_VISIBLE, 0, 0, 5, 5, hwndClient,
                                HWND_TOP, 1, NULL, NULL);
