@@ -1,5 +1,6 @@
 // Message boxes: modal, plain text, the buttons and icon the style names.
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -16,26 +17,32 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     return MBID_ERROR;
   QWidget *parent = (po && po->w) ? po->w->window() : nullptr;
 
-  QMessageBox box(parent);
-  box.setTextFormat(Qt::PlainText);
-  box.setText(PmText(pszText ? pszText : ""));
-  box.setWindowTitle(PmText(pszCaption ? pszCaption : ""));
-  box.setWindowModality(Qt::ApplicationModal);
+  // The box is a child of its owner's window and goes with it when that is
+  // destroyed while the box is up.
+  QPointer<QMessageBox> box = new QMessageBox(parent);
+  struct DELETER {
+    QPointer<QMessageBox> &p;
+    ~DELETER() { delete p.data(); }
+  } deleter{box};
+  box->setTextFormat(Qt::PlainText);
+  box->setText(PmText(pszText ? pszText : ""));
+  box->setWindowTitle(PmText(pszCaption ? pszCaption : ""));
+  box->setWindowModality(Qt::ApplicationModal);
   switch (flStyle & 0x00f0) {
   case MB_QUERY:
-    box.setIcon(QMessageBox::Question);
+    box->setIcon(QMessageBox::Question);
     break;
   case MB_WARNING:
-    box.setIcon(QMessageBox::Warning);
+    box->setIcon(QMessageBox::Warning);
     break;
   case MB_INFORMATION:
-    box.setIcon(QMessageBox::Information);
+    box->setIcon(QMessageBox::Information);
     break;
   case MB_ERROR:
-    box.setIcon(QMessageBox::Critical);
+    box->setIcon(QMessageBox::Critical);
     break;
   default:
-    box.setIcon(QMessageBox::NoIcon);
+    box->setIcon(QMessageBox::NoIcon);
     break;
   }
   struct BTN {
@@ -81,29 +88,32 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
   QMessageBox::StandardButtons all;
   for (const BTN &b : btns)
     all |= b.sb;
-  box.setStandardButtons(all);
+  box->setStandardButtons(all);
   size_t iDef = (flStyle & MB_DEFBUTTON3) ? 2 : (flStyle & MB_DEFBUTTON2) ? 1 : 0;
   if (iDef < btns.size())
-    box.setDefaultButton(btns[iDef].sb);
+    box->setDefaultButton(btns[iDef].sb);
   // Esc answers with the Cancel button when there is one
   for (const BTN &b : btns)
     if (b.mbid == MBID_CANCEL)
-      box.setEscapeButton(b.sb);
+      box->setEscapeButton(b.sb);
   // Help is no answer: the box stays open. The toolkit would close the box
   // on any of its buttons, so Help's clicks are kept from reaching it.
   if (flStyle & MB_HELP) {
-    QAbstractButton *help = box.addButton(QMessageBox::Help);
+    QAbstractButton *help = box->addButton(QMessageBox::Help);
     QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
   }
 
-  box.exec();
-  // Without a window manager the keyboard would go to nobody once the box
-  // is gone: the owner's window takes it back.
-  if (parent && parent->isVisible())
-    parent->activateWindow();
-  QAbstractButton *clicked = box.clickedButton();
+  box->exec();
+  QAbstractButton *clicked = nullptr; // none when the box went with its owner
+  if (box) {
+    // Without a window manager the keyboard would go to nobody once the box
+    // is gone: the owner's window takes it back.
+    if (parent && parent->isVisible())
+      parent->activateWindow();
+    clicked = box->clickedButton();
+  }
   for (const BTN &b : btns)
-    if (clicked && clicked == box.button(b.sb))
+    if (clicked && clicked == box->button(b.sb))
       return b.mbid;
   for (const BTN &b : btns)
     if (b.mbid == MBID_CANCEL)

@@ -880,3 +880,47 @@ TEST_F(PmBookTest, TabTextsShowTheirMnemonicWithoutItsMark) {
         << "the text \"" << r.shown << "\" is " << shown << " wide, with its mark " << marked;
   }
 }
+
+namespace {
+// A client that destroys a chosen window on its next WM_SIZE.
+HWND g_hwndGoesOnSize = NULLHANDLE;
+MRESULT GoesOnSizeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_SIZE && g_hwndGoesOnSize) {
+    HWND h = g_hwndGoesOnSize;
+    g_hwndGoesOnSize = NULLHANDLE;
+    WinDestroyWindow(h);
+    return (MRESULT)0;
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+} // namespace
+
+// The owner's window may be destroyed while its message box is up (here by
+// its client, on the WM_SIZE of a resize): the box goes with it and the
+// call answers as if the box had been closed (the sanitizer build reports
+// a bad free otherwise; a plain build crashes).
+TEST_F(PmTest, MessageBoxGoesWithItsOwnersWindow) {
+  ASSERT_TRUE(WinRegisterClass(hab, "GoesOnSize", GoesOnSizeProc, 0, 0));
+  ULONG fl = FCF_TITLEBAR | FCF_SIZEBORDER;
+  HWND hwndClient;
+  HWND hwndFrame =
+      WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "GoesOnSize", "", 0, NULLHANDLE, 0, &hwndClient);
+  ASSERT_NE(hwndFrame, NULLHANDLE);
+  WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, 300, 200, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+  Settle();
+  static HWND s_hwndFrame;
+  s_hwndFrame = hwndFrame;
+  QTimer::singleShot(0, [] {
+    g_hwndGoesOnSize = s_hwndFrame;
+    WidgetOf(s_hwndFrame)->resize(400, 300);
+    // should the box stay, it is closed so that the test ends
+    QTimer::singleShot(20, [] {
+      if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+        box->reject();
+    });
+  });
+  ULONG rc = WinMessageBox(HWND_DESKTOP, hwndClient, "Text", "Title", 1, MB_OKCANCEL);
+  EXPECT_EQ(g_hwndGoesOnSize, NULLHANDLE) << "the client never got WM_SIZE";
+  EXPECT_EQ(PmFind(hwndFrame), nullptr);
+  EXPECT_EQ(rc, (ULONG)MBID_CANCEL);
+}
