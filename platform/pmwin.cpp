@@ -696,7 +696,7 @@ void PmWidgetResized(QWidget *w) {
   PMWND *pw = PmFromWidget(w);
   if (!pw || pw->fDestroying)
     return;
-  if (pw->kind == PMK_FRAME) {
+  if (pw->kind == PMK_FRAME && IsTopLevel(pw)) {
     PmFrameWidget *fw = static_cast<PmFrameWidget *>(w);
     QRect fg = OuterRect(w);
     QMargins m = FrameMargins(w);
@@ -929,8 +929,8 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     // the focus where it was.
     w->setFocusPolicy((flStyle & WS_TABSTOP) ? Qt::TabFocus : Qt::NoFocus);
     break;
-  case PMK_FRAME:
-    w = new PmFrameWidget(Qt::Window);
+  case PMK_FRAME: // inside its parent, unless that is the desktop
+    w = new PmFrameWidget(parentW ? Qt::Widget : Qt::Window, parentW);
     break;
   default:
     w = new PmWindowWidget(parentW);

@@ -16,7 +16,7 @@
 #include <QStyleOptionFocusRect>
 
 // ---- frame ------------------------------------------------------------------
-PmFrameWidget::PmFrameWidget(Qt::WindowFlags fl) : QWidget(nullptr, fl) {
+PmFrameWidget::PmFrameWidget(Qt::WindowFlags fl, QWidget *parent) : QWidget(parent, fl) {
   setAttribute(Qt::WA_DeleteOnClose, false);
 }
 

@@ -10,9 +10,10 @@
 #include "pmint.h"
 
 // The frame: a top level window; the window system draws its decorations.
+// A frame made inside another window is a child of that window's widget.
 class PmFrameWidget : public QWidget {
 public:
-  explicit PmFrameWidget(Qt::WindowFlags fl);
+  explicit PmFrameWidget(Qt::WindowFlags fl, QWidget *parent = nullptr);
   // whether the window system has told the size of its decorations
   bool fMarginsKnown = false;
 

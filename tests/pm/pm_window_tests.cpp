@@ -670,6 +670,29 @@ TEST_F(PmTest, DestroyReachesEveryDescendantAndHandlesDie) {
     EXPECT_NE(hwndNew, h);
 }
 
+// A frame made inside a client lies in the client, where its rectangle
+// says, and goes with it: it is no window of its own beside the program's.
+TEST_F(PmTest, AFrameMadeInsideAWindowLiesInItAndGoesWithIt) {
+  size_t widgets = QApplication::allWidgets().size();
+  HWND hwndClient;
+  HWND hwndFrame = CreateFrame(&hwndClient);
+  Settle();
+  HWND hwndInner = WinCreateWindow(hwndClient, WC_FRAME, "inner", WS_VISIBLE, 10, 20, 100, 80,
+                                   hwndClient, HWND_TOP, 5, NULL, NULL);
+  ASSERT_NE(hwndInner, NULLHANDLE);
+  Settle();
+  EXPECT_TRUE(WindowPosIs(hwndInner, 10, 20, 100, 80));
+  QWidget *client = WidgetOf(hwndClient), *inner = WidgetOf(hwndInner);
+  EXPECT_EQ(inner->mapToGlobal(QPoint(0, 0)),
+            client->mapToGlobal(QPoint(10, client->height() - 20 - 80)));
+  EXPECT_EQ(inner->size(), QSize(100, 80));
+  EXPECT_TRUE(WinDestroyWindow(hwndFrame));
+  Settle();
+  EXPECT_EQ(QApplication::allWidgets().size(), widgets) << "a widget outlived its window";
+  for (QWidget *w : QApplication::topLevelWidgets())
+    EXPECT_FALSE(w->isVisible()) << "a window is left on the screen";
+}
+
 // Every call given a handle that names no window fails without harm.
 TEST_F(PmTest, UnknownHandlesFailCleanly) {
   HWND hwndClient;
