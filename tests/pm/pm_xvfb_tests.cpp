@@ -260,3 +260,28 @@ TEST(PmXvfb, KeyboardComesBackAfterAMessageBox) {
   ASSERT_EQ(focusBefore, frameWindow);
   EXPECT_EQ(focusAfter, frameWindow);
 }
+
+// A frame made inside the client keeps the rectangle it is given there: the
+// window system's decorations and the screen are no business of it.
+TEST(PmXvfb, FrameInsideTheClientKeepsItsRectangle) {
+  if (!OnPath("Xvfb"))
+    GTEST_SKIP() << "Xvfb missing";
+  Xvfb x;
+  if (!x.Start())
+    GTEST_SKIP() << "Xvfb did not start";
+  SHOWN s;
+  SWP swp{};
+  ShowFrame(":" + std::to_string(x.display), false, &s, [&](HWND hwndFrame, QWidget *) {
+    HWND hwndClient = WinWindowFromID(hwndFrame, FID_CLIENT);
+    HWND hwndInner = WinCreateWindow(hwndClient, WC_FRAME, "inner", 0, 0, 0, 0, 0, hwndClient,
+                                     HWND_TOP, 5, NULL, NULL);
+    ASSERT_NE(hwndInner, NULLHANDLE);
+    WinSetWindowPos(hwndInner, NULLHANDLE, 10, 20, 100, 80, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+    Settle(100);
+    WinQueryWindowPos(hwndInner, &swp);
+  });
+  EXPECT_EQ(swp.x, 10);
+  EXPECT_EQ(swp.y, 20);
+  EXPECT_EQ(swp.cx, 100);
+  EXPECT_EQ(swp.cy, 80);
+}
