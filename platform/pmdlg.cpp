@@ -220,7 +220,8 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
   (void)hmod;
   if (!PmAppReady())
     return NULLHANDLE;
-  if (hwndParent != HWND_DESKTOP && !PmFind(hwndParent))
+  PMWND *pp = PmFind(hwndParent);
+  if (hwndParent != HWND_DESKTOP && (!pp || pp->fDestroying)) // as WinCreateWindow
     return NULLHANDLE;
   if (hwndOwner && hwndOwner != HWND_DESKTOP && !PmFind(hwndOwner))
     return NULLHANDLE;

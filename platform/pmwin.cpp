@@ -871,7 +871,10 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   (void)pPresParams;
   if (!g_app || !pszClass)
     return NULLHANDLE;
-  if (hwndParent != HWND_DESKTOP && !PmFind(hwndParent))
+  // a window being destroyed (its WM_DESTROY, or one of its children's, is
+  // running) takes no new children: they would outlive it
+  PMWND *pp = PmFind(hwndParent);
+  if (hwndParent != HWND_DESKTOP && (!pp || pp->fDestroying))
     return NULLHANDLE;
   if (hwndOwner != NULLHANDLE && hwndOwner != HWND_DESKTOP && !PmFind(hwndOwner))
     return NULLHANDLE;

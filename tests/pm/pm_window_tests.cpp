@@ -670,6 +670,45 @@ TEST_F(PmTest, DestroyReachesEveryDescendantAndHandlesDie) {
     EXPECT_NE(hwndNew, h);
 }
 
+namespace {
+// A window procedure that makes a window under a chosen one on WM_DESTROY.
+HWND g_hwndMakeUnder = NULLHANDLE, g_hwndMade = NULLHANDLE;
+bool g_fMakeDialog = false;
+
+MRESULT MakesOnDestroyProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_DESTROY && g_hwndMakeUnder) {
+    HWND h = g_hwndMakeUnder;
+    g_hwndMakeUnder = NULLHANDLE;
+    g_hwndMade = g_fMakeDialog ? WinLoadDlg(h, h, TestDlgProc, NULLHANDLE, TID_PAGEDLG, NULL)
+                               : WinCreateWindow(h, WC_STATIC, "late", WS_VISIBLE | SS_TEXT, 0, 0,
+                                                 5, 5, h, HWND_TOP, 9, NULL, NULL);
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+} // namespace
+
+// A child told of its destruction may make a window under its parent,
+// which is going too: nothing made then outlives the parent (its widget
+// would be gone, and the sanitizer build reports a use after free).
+TEST_F(PmTest, NothingMadeUnderADyingWindowOutlivesIt) {
+  ASSERT_TRUE(WinRegisterClass(hab, "MakesOnDestroy", MakesOnDestroyProc, 0, 0));
+  for (bool fDialog : {false, true}) {
+    SCOPED_TRACE(fDialog ? "a dialog" : "a static");
+    HWND hwndClient;
+    HWND hwndFrame = CreateFrame(&hwndClient);
+    ASSERT_NE(WinCreateWindow(hwndClient, "MakesOnDestroy", NULL, WS_VISIBLE, 0, 0, 5, 5,
+                              hwndClient, HWND_TOP, 1, NULL, NULL),
+              NULLHANDLE);
+    g_hwndMakeUnder = hwndClient;
+    g_hwndMade = NULLHANDLE;
+    g_fMakeDialog = fDialog;
+    EXPECT_TRUE(WinDestroyWindow(hwndFrame));
+    EXPECT_EQ(g_hwndMakeUnder, NULLHANDLE) << "the message never came";
+    EXPECT_EQ(PmFind(g_hwndMade), nullptr);
+    EXPECT_FALSE(WinShowWindow(g_hwndMade, TRUE));
+  }
+}
+
 // A frame made inside a client lies in the client, where its rectangle
 // says, and goes with it: it is no window of its own beside the program's.
 TEST_F(PmTest, AFrameMadeInsideAWindowLiesInItAndGoesWithIt) {
