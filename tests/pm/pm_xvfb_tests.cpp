@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -80,6 +81,18 @@ public:
   }
   ~Xvfb() { Stop(); }
 };
+
+// Why a test cannot have its private X server (empty when it has it):
+// Xvfb, or one of the tools the test reads the window with, is missing, or
+// the server did not start.
+std::string WhyNoServer(Xvfb &x, std::initializer_list<const char *> tools = {}) {
+  if (!OnPath("Xvfb"))
+    return "Xvfb missing";
+  for (const char *prog : tools)
+    if (!OnPath(prog))
+      return std::string(prog) + " missing";
+  return x.Start() ? "" : "Xvfb did not start";
+}
 
 // "Absolute upper-left X:  0" and the like, from xwininfo
 long Field(const std::string &out, const char *name) {
@@ -159,11 +172,9 @@ void ShowFrame(const std::string &disp, bool fWaitForDecorations, SHOWN *ps,
 } // namespace
 
 TEST(PmXvfb, FrameIsMappedAtLowerLeftWithItsSize) {
-  if (!OnPath("Xvfb") || !OnPath("xwininfo"))
-    GTEST_SKIP() << "Xvfb or xwininfo missing";
   Xvfb x;
-  if (!x.Start())
-    GTEST_SKIP() << "Xvfb did not start";
+  if (std::string why = WhyNoServer(x, {"xwininfo"}); !why.empty())
+    GTEST_SKIP() << why;
   SHOWN s;
   ShowFrame(":" + std::to_string(x.display), false, &s);
   // no window manager: the window is the frame, the client gets it all
@@ -181,11 +192,9 @@ TEST(PmXvfb, FrameIsMappedAtLowerLeftWithItsSize) {
 
 // Under a window manager the 570 x 479 include its decorations.
 TEST(PmXvfb, DecorationsAreInsideTheFrameSize) {
-  if (!OnPath("Xvfb") || !OnPath("xwininfo") || !OnPath("xprop") || !OnPath("openbox"))
-    GTEST_SKIP() << "Xvfb, xwininfo, xprop or openbox missing";
   Xvfb x;
-  if (!x.Start())
-    GTEST_SKIP() << "Xvfb did not start";
+  if (std::string why = WhyNoServer(x, {"xwininfo", "xprop", "openbox"}); !why.empty())
+    GTEST_SKIP() << why;
   std::string disp = ":" + std::to_string(x.display);
   pid_t wm = fork();
   if (wm == 0) {
@@ -237,11 +246,9 @@ TEST(PmXvfb, DecorationsAreInsideTheFrameSize) {
 // box goes: the frame takes it back itself, so that the keys reach the
 // page again without a click.
 TEST(PmXvfb, KeyboardComesBackAfterAMessageBox) {
-  if (!OnPath("Xvfb"))
-    GTEST_SKIP() << "Xvfb missing";
   Xvfb x;
-  if (!x.Start())
-    GTEST_SKIP() << "Xvfb did not start";
+  if (std::string why = WhyNoServer(x); !why.empty())
+    GTEST_SKIP() << why;
   SHOWN s;
   QWindow *focusBefore = nullptr, *focusAfter = nullptr, *frameWindow = nullptr;
   ULONG answer = 0;
@@ -264,11 +271,9 @@ TEST(PmXvfb, KeyboardComesBackAfterAMessageBox) {
 // A frame made inside the client keeps the rectangle it is given there: the
 // window system's decorations and the screen are no business of it.
 TEST(PmXvfb, FrameInsideTheClientKeepsItsRectangle) {
-  if (!OnPath("Xvfb"))
-    GTEST_SKIP() << "Xvfb missing";
   Xvfb x;
-  if (!x.Start())
-    GTEST_SKIP() << "Xvfb did not start";
+  if (std::string why = WhyNoServer(x); !why.empty())
+    GTEST_SKIP() << why;
   SHOWN s;
   SWP swp{};
   ShowFrame(":" + std::to_string(x.display), false, &s, [&](HWND hwndFrame, QWidget *) {
