@@ -22,17 +22,25 @@ start_private_xvfb $((500 + $$ % 400)) /dev/null ||
   { echo "FAIL: could not start Xvfb"; exit 1; }
 export XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb
 chmod 700 "$work"
+# The rows are command lines: the programs' paths go into them quoted, so
+# that a build directory whose path holds blanks is run as it stands.
+mkdir "$work/dir with blank"
+ln -s "$bare" "$work/dir with blank/bare window"
+q_bare=$(printf '%q' "$bare")
+q_blank=$(printf '%q' "$work/dir with blank/bare window")
+q_missing=$(printf '%q' "$work/no-such-program")
 
 result='^map_ms=[0-9]+\.[0-9] hwm_kb=[0-9]+$'
 rows=(
-  "maps a window|0|$result|10|-- $bare"
-  "settle time is waited|0|$result|10|--settle 1500 -- $bare"
-  "SIGTERM ignored: killed|0|$result|6|-- sh -c 'trap \"\" TERM; exec $bare'"
+  "maps a window|0|$result|10|-- $q_bare"
+  "program path with blanks|0|$result|10|-- $q_blank"
+  "settle time is waited|0|$result|10|--settle 1500 -- $q_bare"
+  "SIGTERM ignored: killed|0|$result|6|-- sh -c 'trap \"\" TERM; exec \"\$0\"' $q_bare"
   "never maps: gives up|1|^$|6|--timeout 1 -- sleep 30"
   "ends before mapping|1|^$|5|-- false"
-  "cannot be run|2|^$|5|-- $work/no-such-program"
+  "cannot be run|2|^$|5|-- $q_missing"
   "no command|2|^$|5|--"
-  "unknown option|2|^$|5|--bogus -- $bare"
+  "unknown option|2|^$|5|--bogus -- $q_bare"
 )
 
 passed=0
@@ -40,7 +48,7 @@ failed=0
 for row in "${rows[@]}"; do
   IFS='|' read -r name want pattern limit args <<<"$row"
   start=$(date +%s.%N)
-  eval "\"$mapwatch\" $args" >"$work/out" 2>"$work/err"
+  eval "$(printf '%q' "$mapwatch") $args" >"$work/out" 2>"$work/err"
   rc=$?
   secs=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
   out=$(cat "$work/out")
