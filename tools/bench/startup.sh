@@ -124,7 +124,7 @@ start_stopped_sshfs() {
     echo "startup.sh: --stopped-sshfs needs root (it runs sshd and mounts sshfs)" >&2
     exit 2
   fi
-  for t in sshd sshfs ssh-keygen mountpoint; do
+  for t in sshd sshfs ssh-keygen mountpoint ss pgrep; do
     command -v "$t" >/dev/null || [ -x "/usr/sbin/$t" ] || { echo "startup.sh: $t is missing" >&2; exit 2; }
   done
   mkdir -p "$d/export" "$d/mnt" /run/sshd
