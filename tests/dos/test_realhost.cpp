@@ -622,7 +622,8 @@ TEST_F(RealHost, MountsLeftByAKilledRunAreTakenOffByTheNext) {
   if (run == 0) {
     close(fds[0]);
     auto *left = new realhost::TmpfsMount; // never destroyed
-    std::string point = left->ok() ? left->mountPoint() : std::string();
+    auto *plain = new realhost::TempDir("tolv-plain");
+    std::string point = left->ok() ? left->mountPoint() + "\n" + plain->path() : std::string();
     ssize_t ignored = write(fds[1], point.data(), point.size());
     (void)ignored;
     _exit(0);
@@ -635,6 +636,9 @@ TEST_F(RealHost, MountsLeftByAKilledRunAreTakenOffByTheNext) {
   close(fds[0]);
   waitpid(run, nullptr, 0);
   ASSERT_FALSE(left.empty()) << "the killed run could not mount";
+  // its directory without a mount goes too
+  const std::string plain = left.substr(left.find('\n') + 1);
+  left.resize(left.find('\n'));
   ASSERT_TRUE(realhost::IsMounted(left));
 
   realhost::TakeOffLeftovers();
@@ -642,6 +646,7 @@ TEST_F(RealHost, MountsLeftByAKilledRunAreTakenOffByTheNext) {
   struct stat st;
   std::string dir = left.substr(0, left.rfind('/'));
   EXPECT_NE(stat(dir.c_str(), &st), 0) << dir << " is still there";
+  EXPECT_NE(stat(plain.c_str(), &st), 0) << plain << " is still there";
   EXPECT_TRUE(realhost::IsMounted(ours.mountPoint())) << "a live run's mount was taken off";
 }
 

@@ -50,8 +50,9 @@ private:
 
 // Takes off what runs that are gone (killed before their destructors ran)
 // left mounted in their temporary directories, and removes those
-// directories. A run's directories are named /tmp/TAG-pPID-XXXXXX; those
-// of runs still alive are left alone. The first TempDir of a run calls it.
+// directories, and the ones such runs left without a mount. A run's
+// directories are named /tmp/TAG-pPID-XXXXXX; those of runs still alive
+// are left alone. The first TempDir of a run calls it.
 void TakeOffLeftovers();
 
 // The children of this process, from /proc: running ones, and ended ones
