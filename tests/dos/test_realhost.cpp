@@ -81,6 +81,28 @@ uint64_t ProcKb(const char *file, const char *key) {
   return value.empty() ? 0 : std::stoull(value);
 }
 
+// The stopped processes that descend from root (root among them).
+std::vector<pid_t> StoppedUnder(pid_t root) {
+  std::vector<pid_t> out;
+  for (const auto &e : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    pid_t pid = static_cast<pid_t>(std::stol(name));
+    if (ProcField(StatusOf(pid), "State").compare(0, 1, "T") != 0)
+      continue;
+    for (pid_t p = pid; p > 1;) {
+      if (p == root) {
+        out.push_back(pid);
+        break;
+      }
+      std::string ppid = ProcField(StatusOf(p), "PPid");
+      p = ppid.empty() ? 0 : static_cast<pid_t>(std::stol(ppid));
+    }
+  }
+  return out;
+}
+
 struct Attach {
   USHORT type = 0;
   std::string name, fsd, data;
@@ -648,6 +670,41 @@ TEST_F(RealHost, MountsLeftByAKilledRunAreTakenOffByTheNext) {
   EXPECT_NE(stat(dir.c_str(), &st), 0) << dir << " is still there";
   EXPECT_NE(stat(plain.c_str(), &st), 0) << plain << " is still there";
   EXPECT_TRUE(realhost::IsMounted(ours.mountPoint())) << "a live run's mount was taken off";
+}
+
+// A run killed while its ssh server is stopped (by hand: ctest ends the
+// whole tree) must not leave the server's sessions stopped for ever, with
+// the sshfs clients waiting on them.
+TEST_F(RealHost, ServerStoppedByAKilledRunIsNotLeftStopped) {
+  if (std::string why = realhost::WhyNoSshfs(); !why.empty())
+    GTEST_SKIP() << why;
+  std::vector<int64_t> stopped(32, 0);
+  ASSERT_TRUE(InChild(stopped, [](std::vector<int64_t> &out) {
+    auto *server = new realhost::SshServer; // never destroyed: the run is gone
+    auto *share = new realhost::SshfsMount(*server);
+    if (!server->ok() || !share->ok())
+      return;
+    server->Stop();
+    std::vector<pid_t> pids = StoppedUnder(server->pid());
+    for (size_t i = 0; i < pids.size() && i < out.size(); ++i)
+      out[i] = pids[i];
+  }));
+  ASSERT_GT(stopped[1], 0) << "the run had no stopped sessions";
+  for (int64_t pid : stopped) {
+    if (pid <= 0)
+      continue;
+    SCOPED_TRACE(pid);
+    const pid_t p = static_cast<pid_t>(pid);
+    bool ended = EndedOrKilled(p);
+    for (int i = 0; i < 250 && !ended; ++i) { // one on its way out
+      usleep(20000);
+      ended = EndedOrKilled(p);
+    }
+    EXPECT_TRUE(ended) << "a process of the killed run's server is left stopped";
+    if (!ended)
+      kill(p, SIGKILL);
+  }
+  realhost::TakeOffLeftovers();
 }
 
 } // namespace

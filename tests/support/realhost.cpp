@@ -563,9 +563,38 @@ void SshServer::Stop() {
     kill(p, SIGSTOP);
     stoppedPids_.push_back(p);
   }
+  // The sessions are not this run's children: a run killed now (by hand;
+  // ctest ends the whole tree) would leave them stopped for ever, and the
+  // sshfs clients waiting on them. A watcher ends them when this run is
+  // gone (SIGUSR1, the watcher's parent-death signal), unless Continue
+  // came first (SIGUSR2).
+  if (stoppedPids_.empty() || watcher_ > 0)
+    return;
+  pid_t parent = getpid();
+  watcher_ = fork();
+  if (watcher_ == 0) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGUSR1);
+    sigaddset(&set, SIGUSR2);
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGUSR1);
+    int sig = SIGUSR1;
+    if (getppid() == parent)
+      sigwait(&set, &sig);
+    if (sig == SIGUSR1)
+      for (pid_t p : stoppedPids_)
+        kill(p, SIGKILL);
+    _exit(0);
+  }
 }
 
 void SshServer::Continue() {
+  if (watcher_ > 0) {
+    kill(watcher_, SIGUSR2);
+    waitpid(watcher_, nullptr, 0);
+    watcher_ = -1;
+  }
   for (pid_t p : stoppedPids_)
     kill(p, SIGCONT);
   for (pid_t p : Processes())

@@ -116,7 +116,8 @@ public:
   pid_t pid() const { return pid_; }
 
   // Stops (SIGSTOP) the listener and every process it started, so that
-  // its clients get no answer; Continue (SIGCONT) lets them go on.
+  // its clients get no answer; Continue (SIGCONT) lets them go on. A run
+  // that is killed in between takes the stopped processes with it.
   void Stop();
   void Continue();
   bool stopped() const { return !stoppedPids_.empty(); }
@@ -129,6 +130,7 @@ private:
   pid_t pid_ = -1;
   bool ok_ = false;
   std::vector<pid_t> stoppedPids_;
+  pid_t watcher_ = -1; // ends the stopped processes if this run is gone
 };
 
 // The directory remoteDir of the server (by default a fresh one with a
