@@ -185,6 +185,13 @@ bool WritePage(PMWND *pf, PMWND *nb, size_t i, std::string *pErr) {
   return true;
 }
 
+// The window went away while its pages were captured (closed, or
+// destroyed by the program): the run fails and says so.
+void WindowGone() {
+  fprintf(stderr, "tolvane-snapshot: the window was closed while its pages were captured\n");
+  Finish(4);
+}
+
 void Capture(PMWND *pf) {
   HWND hwndFrame = pf->hwnd;
   // under a window system, wait until the window is really on the screen
@@ -193,11 +200,11 @@ void Capture(PMWND *pf) {
   while (t.elapsed() < 3000 && pf->w->windowHandle() && !pf->w->windowHandle()->isExposed()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     if (!(pf = PmFind(hwndFrame)))
-      return Finish(4);
+      return WindowGone();
   }
   Settle();
   if (!(pf = PmFind(hwndFrame)))
-    return Finish(4);
+    return WindowGone();
   PMWND *nb = FindNotebook(hwndFrame);
   if (!nb || nb->pages.empty()) {
     fprintf(stderr, "tolvane-snapshot: the window holds no notebook pages\n");
@@ -210,13 +217,13 @@ void Capture(PMWND *pf) {
     nb = PmFind(hwndNB);
     pf = PmFind(hwndFrame);
     if (!nb || !pf || i >= nb->pages.size())
-      return Finish(4);
+      return WindowGone();
     WinSendMsg(hwndNB, BKM_TURNTOPAGE, MPFROMLONG(nb->pages[i].ulId), MPVOID);
     Settle();
     nb = PmFind(hwndNB);
     pf = PmFind(hwndFrame);
     if (!nb || !pf)
-      return Finish(4);
+      return WindowGone();
     std::string err;
     if (!WritePage(pf, nb, i, &err)) {
       fprintf(stderr, "tolvane-snapshot: %s\n", err.c_str());

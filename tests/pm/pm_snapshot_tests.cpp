@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <sys/stat.h>
 
 #include "pmfixture.h"
@@ -296,6 +297,33 @@ TEST_F(PmSnapshotTest, WindowWithoutPagesFails) {
   EXPECT_NE(result, 0);
   EXPECT_NE(result, 1);
   EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// A window that goes away while its pages are captured (here when its
+// second page is turned up) fails the run with a message that says so.
+TEST_F(PmSnapshotTest, WindowGoneDuringTheCaptureFails) {
+  Build(2);
+  struct GOES : QObject {
+    HWND hwndFrame = NULLHANDLE;
+    bool eventFilter(QObject *, QEvent *e) override {
+      if (e->type() == QEvent::Show)
+        QTimer::singleShot(0, [h = hwndFrame] { WinDestroyWindow(h); });
+      return false;
+    }
+  } goes;
+  goes.hwndFrame = hwndFrame;
+  WidgetOf(dlgs[1])->installEventFilter(&goes);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  testing::internal::CaptureStderr();
+  int result = Take(dir.path());
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(PmFind(hwndFrame), nullptr) << "the window never went";
+  EXPECT_NE(result, 0);
+  EXPECT_NE(result, 1);
+  EXPECT_NE(err.find("tolvane-snapshot: the window was closed while its pages were captured\n"),
+            std::string::npos)
+      << err;
 }
 
 // A template's control moved after loading is described where it is now:
