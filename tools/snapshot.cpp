@@ -19,7 +19,9 @@ int main(int argc, char **argv) {
            "must).\n");
     return 0;
   }
-  if (argc != 2 || !argv[1][0]) {
+  // an option it does not know is no directory name: a directory named so
+  // is given as ./-name
+  if (argc != 2 || !argv[1][0] || argv[1][0] == '-') {
     fprintf(stderr, "usage: tolvane-snapshot DIR\n");
     return 2;
   }

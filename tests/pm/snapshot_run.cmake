@@ -81,6 +81,14 @@ execute_process(COMMAND ${TOOL} ${DIR}-new ${DIR}-new RESULT_VARIABLE rc ERROR_V
 if(NOT rc EQUAL 2 OR NOT err MATCHES "^usage: tolvane-snapshot DIR")
   message(FATAL_ERROR "two directories were not refused with the usage (${rc}): ${err}")
 endif()
+# so is an option it does not know; it makes no directory of that name
+foreach(opt -x --output -)
+  execute_process(COMMAND ${TOOL} ${opt} WORKING_DIRECTORY ${DIR}-new RESULT_VARIABLE rc
+                  ERROR_VARIABLE err TIMEOUT 60)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "^usage: tolvane-snapshot DIR" OR EXISTS ${DIR}-new/${opt})
+    message(FATAL_ERROR "${opt} was not refused with the usage (${rc}): ${err}")
+  endif()
+endforeach()
 # a page that cannot be written (a directory stands in its place) fails the
 # run, with a message that names it
 file(REMOVE_RECURSE ${DIR}-blocked)
