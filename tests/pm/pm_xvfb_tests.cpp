@@ -36,6 +36,18 @@ MRESULT Client(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
+// The pid an X server's lock file names ("      1234\n"), or -1.
+pid_t LockHolder(const std::string &lock) {
+  FILE *f = fopen(lock.c_str(), "r");
+  if (!f)
+    return -1;
+  long pid = -1;
+  if (fscanf(f, "%ld", &pid) != 1)
+    pid = -1;
+  fclose(f);
+  return static_cast<pid_t>(pid);
+}
+
 class Xvfb {
 public:
   pid_t pid = -1;
@@ -58,14 +70,18 @@ public:
         _exit(127);
       }
       for (int i = 0; i < 100; ++i) {
-        if (stat(sock.c_str(), &st) == 0) {
+        // the socket may be another server's, started for the same
+        // number at the same moment: ours holds the lock, which names it
+        if (stat(sock.c_str(), &st) == 0 && LockHolder(lock) == pid) {
           display = n;
           nFirst = n + 1;
           return true;
         }
         int status;
-        if (waitpid(pid, &status, WNOHANG) == pid)
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+          pid = -1; // ended: nothing left to stop
           break;
+        }
         usleep(50000);
       }
       Stop();

@@ -16,10 +16,14 @@ start_private_xvfb() {
       kill -0 "$xvfb_pid" 2>/dev/null || break
       sleep 0.05
     done
-    if [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+    # The socket may be another server's, started for the same number at
+    # the same moment: ours holds the lock, which names its pid.
+    if [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null &&
+      [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb_pid" ]; then
       export DISPLAY=":$n"
       return 0
     fi
+    kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""
   done
