@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <stdexcept>
 
@@ -107,11 +108,89 @@ APIRET ScriptedHost::DriveAttach(ULONG number, dos::FsAttach &out) {
 }
 
 // ---- files -------------------------------------------------------------------
-std::string ScriptedHost::Key(const std::string &path) {
-  std::string k = path;
+namespace {
+
+const size_t kMaxOpenFiles = 64; // as many as the Linux host keeps open at once
+
+std::string Upper(const std::string &s) {
+  std::string k = s;
   std::transform(k.begin(), k.end(), k.begin(),
                  [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
   return k;
+}
+
+// A path read as the Linux host reads it: "C:\DIR\NAME", "c:/dir/name",
+// "\DIR\NAME" (the current drive C:); empty components and "." left out,
+// ".." never above the root; the components in capitals.
+APIRET ParsePath(const std::string &path, ULONG &drive, std::vector<std::string> &parts) {
+  drive = 3;
+  std::string rest = path;
+  if (path.size() >= 2 && path[1] == ':') {
+    char l = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+    if (l < 'A' || l > 'Z')
+      return ERROR_INVALID_DRIVE;
+    drive = static_cast<ULONG>(l - 'A' + 1);
+    rest = path.substr(2);
+  }
+  if (rest.find(':') != std::string::npos)
+    return path[0] == ':' ? ERROR_INVALID_DRIVE : ERROR_PATH_NOT_FOUND;
+  if (rest.size() > PATH_MAX)
+    return ERROR_FILENAME_EXCED_RANGE;
+  parts.clear();
+  size_t i = 0;
+  while (i <= rest.size()) {
+    size_t j = rest.find_first_of("\\/", i);
+    if (j == std::string::npos)
+      j = rest.size();
+    std::string c = rest.substr(i, j - i);
+    i = j + 1;
+    if (c.empty() || c == ".")
+      continue;
+    if (c == "..") {
+      if (!parts.empty())
+        parts.pop_back();
+      continue;
+    }
+    if (c.size() > NAME_MAX)
+      return ERROR_FILENAME_EXCED_RANGE;
+    parts.push_back(Upper(c));
+  }
+  return parts.empty() ? ERROR_ACCESS_DENIED : NO_ERROR; // the root directory is no file
+}
+
+std::string JoinKey(ULONG drive, const std::vector<std::string> &parts, size_t n) {
+  std::string k(1, static_cast<char>('A' + drive - 1));
+  k += ":";
+  for (size_t i = 0; i < n; ++i)
+    k += "\\" + parts[i];
+  return k;
+}
+
+} // namespace
+
+std::string ScriptedHost::Key(const std::string &path) {
+  ULONG drive = 0;
+  std::vector<std::string> parts;
+  if (ParsePath(path, drive, parts) != NO_ERROR)
+    return Upper(path);
+  return JoinKey(drive, parts, parts.size());
+}
+
+bool ScriptedHost::IsDirectory(const std::string &key) const {
+  if (key.size() == 2)
+    return true; // a drive's root
+  std::string below = key + "\\";
+  auto it = files_.lower_bound(below);
+  return it != files_.end() && it->first.compare(0, below.size(), below) == 0;
+}
+
+bool ScriptedHost::DriveThere(ULONG number) const {
+  if (number == 3 || drives_.count(number) != 0)
+    return true;
+  std::string root(1, static_cast<char>('A' + number - 1));
+  root += ":\\";
+  auto it = files_.lower_bound(root);
+  return it != files_.end() && it->first.compare(0, root.size(), root) == 0;
 }
 
 ScriptedHost::File &ScriptedHost::AddFile(const std::string &path, const std::string &bytes) {
@@ -138,11 +217,26 @@ APIRET ScriptedHost::FileOpen(const std::string &path, ULONG openFlags, ULONG op
   c.path = path;
   c.openFlags = openFlags;
   c.openMode = openMode;
-  auto it = files_.find(Key(path));
-  if (it == files_.end())
-    c.rc = ERROR_FILE_NOT_FOUND;
-  else
-    c.rc = it->second.openRc;
+  ULONG drive = 0;
+  std::vector<std::string> parts;
+  c.rc = ParsePath(path, drive, parts);
+  if (c.rc == NO_ERROR && !DriveThere(drive))
+    c.rc = ERROR_INVALID_DRIVE;
+  if (c.rc == NO_ERROR && open_.size() >= kMaxOpenFiles)
+    c.rc = ERROR_TOO_MANY_OPEN_FILES;
+  auto it = files_.end();
+  if (c.rc == NO_ERROR) {
+    std::string key = JoinKey(drive, parts, parts.size());
+    it = files_.find(key);
+    if (it != files_.end())
+      c.rc = it->second.openRc;
+    else if (IsDirectory(key))
+      c.rc = ERROR_ACCESS_DENIED; // a directory is no file
+    else if (!IsDirectory(JoinKey(drive, parts, parts.size() - 1)))
+      c.rc = ERROR_PATH_NOT_FOUND;
+    else
+      c.rc = ERROR_FILE_NOT_FOUND;
+  }
   if (c.rc == NO_ERROR) {
     handle = nextHandle_++;
     open_[handle] = OpenFile{it->first, path};
@@ -213,7 +307,7 @@ APIRET ScriptedHost::FileSeek(HFILE handle, int64_t distance, ULONG method, uint
   else if (method == FILE_END)
     base = static_cast<int64_t>(f.bytes.size());
   else if (method != FILE_BEGIN)
-    c.rc = ERROR_INVALID_PARAMETER;
+    c.rc = ERROR_INVALID_FUNCTION;
   if (c.rc == NO_ERROR && base + distance < 0)
     c.rc = ERROR_NEGATIVE_SEEK;
   if (c.rc == NO_ERROR) {

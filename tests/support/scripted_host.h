@@ -18,9 +18,14 @@
 //   host.ReadOffsets("C:\\OS2KRNL");                  // {0, 32751, ...}
 //
 // Anything not scripted fails: a QSV index or DEVINFO item with
-// ERROR_INVALID_PARAMETER, a drive with ERROR_INVALID_DRIVE, a file with
-// ERROR_FILE_NOT_FOUND. Paths match case-insensitively, as on the Linux
-// host. Every call is recorded in calls() in the order it came.
+// ERROR_INVALID_PARAMETER, a drive with ERROR_INVALID_DRIVE. Files are
+// opened as on the Linux host: paths match case-insensitively, with "/" or
+// "\", "." and ".." as there; a path that is not scripted fails as it
+// would there (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND where a directory
+// on the way is missing, ERROR_ACCESS_DENIED for a directory or the root,
+// ERROR_INVALID_DRIVE on a drive that is neither C:, scripted, nor holds a
+// file), and at most 64 files are open at once. Every call is recorded in
+// calls() in the order it came.
 #pragma once
 
 #include <cstdint>
@@ -134,7 +139,14 @@ private:
     unsigned reads = 0;
     unsigned seeks = 0;
   };
+  // A file's key: "C:\\DIR\\NAME" in capitals, the path read as the Linux
+  // host reads it.
   static std::string Key(const std::string &path);
+  // Whether key names a drive's root or a directory some file lies in.
+  bool IsDirectory(const std::string &key) const;
+  // Whether files can be opened on the drive: the boot drive C:, a drive
+  // with a script, or one that holds a file.
+  bool DriveThere(ULONG number) const;
   // One of a drive's three scripted queries, logged.
   template <class T>
   APIRET DriveQuery(Op op, ULONG number, APIRET Drive::*rc, T Drive::*value, T &out);
