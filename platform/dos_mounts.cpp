@@ -1,6 +1,7 @@
 // The Linux host's parsers: the mount table, the choice of drives, the
 // masking of network sources and the udev database.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 
@@ -354,10 +355,13 @@ std::vector<DriveMount> SelectDrives(const std::vector<MountEntry> &mounts) {
 std::string MaskSourcePassword(std::string_view source) {
   std::string s(source);
   // Where the authority starts: after "scheme://" or a leading "//".
+  // A scheme is a letter and letters, digits, '+', '-' or '.': a "://"
+  // after a ':' or an '@' is part of a password or a path.
   size_t start = 0;
   size_t scheme = s.find("://");
-  size_t firstSlash = s.find('/');
-  if (scheme != std::string::npos && scheme < firstSlash && scheme > 0)
+  if (scheme != std::string::npos && scheme > 0 && std::isalpha(static_cast<unsigned char>(s[0])) &&
+      s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.") ==
+          scheme)
     start = scheme + 3;
   else if (s.compare(0, 2, "//") == 0)
     start = 2;

@@ -314,6 +314,9 @@ TEST(MaskSourcePassword, HidesSecrets) {
       {":pw@host:/x", "@host:/x"},
       {"user:pw@[::1]:/x", "user@[::1]:/x"},
       {"https://user:pw@dav.example.com/dir", "https://user@dav.example.com/dir"},
+      {"user:secret@host://srv", "user@host://srv"}, // "://" after the host is no scheme
+      {"user:se://cret@host:/x", "user@host:/x"},    // nor one in the password
+      {"//user:se://cret@host/share", "//user@host/share"},
       // nothing secret
       {"tolv@127.0.0.1:/srv/share", "tolv@127.0.0.1:/srv/share"},
       {"//server/share", "//server/share"},
@@ -332,7 +335,7 @@ TEST(MaskSourcePassword, HidesSecrets) {
     SCOPED_TRACE(r.in);
     std::string out = dos::MaskSourcePassword(r.in);
     EXPECT_EQ(out, r.want);
-    for (const char *secret : {"secret", "pw", "p@ss", "pa:ss", "pa/ss"})
+    for (const char *secret : {"secret", "pw", "p@ss", "pa:ss", "pa/ss", "se://cret"})
       if (std::string(r.in).find(std::string(":") + secret + "@") != std::string::npos) {
         EXPECT_EQ(out.find(secret), std::string::npos);
       }
