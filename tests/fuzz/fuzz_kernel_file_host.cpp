@@ -12,7 +12,6 @@
 namespace {
 
 const std::string_view kTag = "Internal revision";
-const size_t kChunk = 32768;
 
 // Made once per process and removed at its exit.
 const dos::LinuxRoots &FixtureRoots() {
@@ -39,13 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FUZZ_CHECK(IsTerminated(rev, sizeof rev));
   bool undetermined = std::strcmp(rev, "not determined\n") == 0;
   FUZZ_CHECK(undetermined || std::strlen(rev) <= 15);
+  // The file's first tag, wherever it lies, gives the bytes after it, cut
+  // at the end of the file and at a zero byte.
   size_t at = bytes.find(kTag);
-  // A tag whose value lies wholly within the first chunk gives exactly the
-  // bytes there, up to a zero byte.
-  if (at != std::string::npos && at + 18 + 15 <= std::min(size, kChunk)) {
-    std::string want = bytes.substr(at + 18, 15);
-    FUZZ_CHECK(rev == want.substr(0, want.find('\0')));
+  std::string want = "not determined\n";
+  if (at != std::string::npos) {
+    want = bytes.substr(std::min(size, at + 18), 15);
+    want = want.substr(0, want.find('\0'));
   }
+  FUZZ_CHECK(rev == want);
 
   dos::ResetLinuxHost();
   dos::SetHost(before);

@@ -50,13 +50,20 @@ inline void FuzzProbe(const ProbeKind &k, const uint8_t *data, size_t size) {
   FUZZ_CHECK(undetermined || std::strlen(dest) <= k.ValueLen);
   FUZZ_CHECK(host.OpenHandles() == 0); // closed again, whatever happened
 
-  // A tag whose value lies wholly within the first chunk gives exactly
-  // the bytes there, up to a zero byte.
+  // The chunks overlap by the tag's length, so the file's first tag is
+  // found wherever it lies; its value is the bytes after it, cut at the
+  // end of the file and at a zero byte. A host that reads and seeks
+  // without fault gives exactly that; one whose read or seek fails gives
+  // that or "not determined", never another text.
   size_t at = bytes.find(k.Tag);
-  if ((how & 3) == 0 && at != std::string::npos &&
-      at + k.ValueStart + k.ValueLen <= std::min(bytes.size(), k.Chunk)) {
-    std::string want = bytes.substr(at + k.ValueStart, k.ValueLen);
+  std::string want = "not determined\n";
+  if (at != std::string::npos) {
+    size_t from = std::min(bytes.size(), at + k.ValueStart);
+    want = bytes.substr(from, k.ValueLen);
     want = want.substr(0, want.find('\0'));
-    FUZZ_CHECK(dest == want);
   }
+  if ((how & 3) == 0)
+    FUZZ_CHECK(dest == want);
+  else if ((how & 3) != 3)
+    FUZZ_CHECK(dest == want || undetermined);
 }
