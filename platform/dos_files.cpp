@@ -264,39 +264,10 @@ OpenFile *FileTable::Find(HFILE handle) {
 
 APIRET FileTable::Open(const LinuxRoots &roots, const std::vector<DriveRoot> &drives,
                        const std::string &path, HFILE &handle) {
-  // "C:\DIR\NAME", "C:/DIR/NAME", "\DIR\NAME" (the current drive C:)
-  ULONG drive = 3;
-  std::string rest = path;
-  if (path.size() >= 2 && path[1] == ':') {
-    char l = path[0];
-    if (l >= 'a' && l <= 'z')
-      l = static_cast<char>(l - 'a' + 'A');
-    if (l < 'A' || l > 'Z')
-      return ERROR_INVALID_DRIVE;
-    drive = static_cast<ULONG>(l - 'A' + 1);
-    rest = path.substr(2);
-  }
-  if (rest.find(':') != std::string::npos)
-    return path.size() > 0 && path[0] == ':' ? ERROR_INVALID_DRIVE : ERROR_PATH_NOT_FOUND;
-  if (rest.size() > PATH_MAX)
-    return ERROR_FILENAME_EXCED_RANGE;
-
-  // Components; ".." never climbs above the drive's root.
+  ULONG drive = 0;
   std::vector<std::string> parts;
-  for (std::string &c : SplitPath(rest, "\\/")) {
-    if (c == ".")
-      continue;
-    if (c == "..") {
-      if (!parts.empty())
-        parts.pop_back();
-      continue;
-    }
-    if (c.size() > NAME_MAX)
-      return ERROR_FILENAME_EXCED_RANGE;
-    parts.push_back(std::move(c));
-  }
-  if (parts.empty())
-    return ERROR_ACCESS_DENIED; // the root directory is no file
+  if (APIRET rc = ParseDosPath(path, drive, parts); rc != NO_ERROR)
+    return rc;
 
   if (drive > drives.size() || !drives[drive - 1].present)
     return ERROR_INVALID_DRIVE;
@@ -452,3 +423,43 @@ APIRET FileTable::Close(HFILE handle) {
 }
 
 } // namespace dos::lx
+
+namespace dos {
+
+APIRET ParseDosPath(const std::string &path, ULONG &drive, std::vector<std::string> &parts) {
+  drive = 3;
+  std::string rest = path;
+  if (path.size() >= 2 && path[1] == ':') {
+    char l = path[0];
+    if (l >= 'a' && l <= 'z')
+      l = static_cast<char>(l - 'a' + 'A');
+    if (l < 'A' || l > 'Z')
+      return ERROR_INVALID_DRIVE;
+    drive = static_cast<ULONG>(l - 'A' + 1);
+    rest = path.substr(2);
+  }
+  if (rest.find(':') != std::string::npos)
+    return path.size() > 0 && path[0] == ':' ? ERROR_INVALID_DRIVE : ERROR_PATH_NOT_FOUND;
+  if (rest.size() > PATH_MAX)
+    return ERROR_FILENAME_EXCED_RANGE;
+
+  // Components; ".." never climbs above the drive's root.
+  parts.clear();
+  for (std::string &c : lx::SplitPath(rest, "\\/")) {
+    if (c == ".")
+      continue;
+    if (c == "..") {
+      if (!parts.empty())
+        parts.pop_back();
+      continue;
+    }
+    if (c.size() > NAME_MAX)
+      return ERROR_FILENAME_EXCED_RANGE;
+    parts.push_back(std::move(c));
+  }
+  if (parts.empty())
+    return ERROR_ACCESS_DENIED; // the root directory is no file
+  return NO_ERROR;
+}
+
+} // namespace dos

@@ -111,6 +111,13 @@ std::vector<DriveMount> SelectDrives(const std::vector<MountEntry> &mounts);
 // "//user@host/share", "sshfs://user:pw@host" gives "sshfs://user@host".
 std::string MaskSourcePassword(std::string_view source);
 
+// A program's path as the Linux host reads it: "C:\DIR\NAME", "c:/dir/name",
+// "\DIR\NAME" (the current drive C:); empty components and "." left out,
+// ".." never above the drive's root. Gives the drive (1 is A:) and the
+// components as written, or the code for a path that can name no file: a
+// bad drive letter, a ':' inside, a name or path too long, the root itself.
+APIRET ParseDosPath(const std::string &path, ULONG &drive, std::vector<std::string> &parts);
+
 // Decodes the \xHH escapes of a udev-encoded text (ID_FS_LABEL_ENC and
 // the names in /dev/disk/by-label): "My\x20Disk" gives "My Disk".
 std::string DecodeUdevString(std::string_view text);

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cstring>
 #include <stdexcept>
+
+#include "dos_linux.h"
 
 // ---- system values and device configuration --------------------------------
 void ScriptedHost::SetSysValue(ULONG index, uint64_t value) {
@@ -119,43 +120,13 @@ std::string Upper(const std::string &s) {
   return k;
 }
 
-// A path read as the Linux host reads it: "C:\DIR\NAME", "c:/dir/name",
-// "\DIR\NAME" (the current drive C:); empty components and "." left out,
-// ".." never above the root; the components in capitals.
+// A path read as the Linux host reads it, with the components in capitals
+// (the script's names match whatever their case).
 APIRET ParsePath(const std::string &path, ULONG &drive, std::vector<std::string> &parts) {
-  drive = 3;
-  std::string rest = path;
-  if (path.size() >= 2 && path[1] == ':') {
-    char l = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
-    if (l < 'A' || l > 'Z')
-      return ERROR_INVALID_DRIVE;
-    drive = static_cast<ULONG>(l - 'A' + 1);
-    rest = path.substr(2);
-  }
-  if (rest.find(':') != std::string::npos)
-    return path[0] == ':' ? ERROR_INVALID_DRIVE : ERROR_PATH_NOT_FOUND;
-  if (rest.size() > PATH_MAX)
-    return ERROR_FILENAME_EXCED_RANGE;
-  parts.clear();
-  size_t i = 0;
-  while (i <= rest.size()) {
-    size_t j = rest.find_first_of("\\/", i);
-    if (j == std::string::npos)
-      j = rest.size();
-    std::string c = rest.substr(i, j - i);
-    i = j + 1;
-    if (c.empty() || c == ".")
-      continue;
-    if (c == "..") {
-      if (!parts.empty())
-        parts.pop_back();
-      continue;
-    }
-    if (c.size() > NAME_MAX)
-      return ERROR_FILENAME_EXCED_RANGE;
-    parts.push_back(Upper(c));
-  }
-  return parts.empty() ? ERROR_ACCESS_DENIED : NO_ERROR; // the root directory is no file
+  APIRET rc = dos::ParseDosPath(path, drive, parts);
+  for (std::string &c : parts)
+    c = Upper(c);
+  return rc;
 }
 
 std::string JoinKey(ULONG drive, const std::vector<std::string> &parts, size_t n) {
