@@ -23,15 +23,14 @@
 
 #include "dos_linux.h"
 #include "doscalls.h"
+#include "fixture_tree.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 void Write(const fs::path &p, const std::string &text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary);
-  out << text;
+  ASSERT_TRUE(fixture::WriteFile(p, text)) << p;
 }
 
 class FixtureHost : public ::testing::Test {
@@ -40,15 +39,7 @@ protected:
     char templ[] = "/tmp/tolv-fixture-XXXXXX";
     ASSERT_NE(mkdtemp(templ), nullptr);
     dir_ = templ;
-    roots_.proc = dir_ / "proc";
-    roots_.sys = dir_ / "sys";
-    roots_.mountinfo = dir_ / "mountinfo";
-    roots_.udevData = dir_ / "udev";
-    roots_.devDisk = dir_ / "disk";
-    roots_.etc = dir_ / "etc";
-    roots_.usrLib = dir_ / "usrlib";
-    roots_.shm = dir_ / "shm";
-    roots_.fsRoot = dir_ / "root";
+    roots_ = fixture::RootsUnder(dir_);
     fs::create_directories(dir_ / "shm");
 
     Write(dir_ / "proc/meminfo", "MemTotal:       16314888 kB\n"

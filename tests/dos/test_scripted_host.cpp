@@ -6,13 +6,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "dos_linux.h"
 #include "doscalls.h"
+#include "fixture_tree.h"
 #include "scripted_host.h"
 
 namespace fs = std::filesystem;
@@ -20,9 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 void Write(const fs::path &p, const std::string &text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary);
-  out << text;
+  ASSERT_TRUE(fixture::WriteFile(p, text)) << p;
 }
 
 const char *const kKernel = "Internal revision 14.104a_W4\r\n";
@@ -37,16 +35,8 @@ protected:
     char templ[] = "/tmp/tolv-both-XXXXXX";
     ASSERT_NE(mkdtemp(templ), nullptr);
     dir_ = templ;
-    dos::LinuxRoots roots;
-    roots.proc = dir_ / "proc"; // no virtual boot files: only what is written here
-    roots.sys = dir_ / "sys";
-    roots.mountinfo = dir_ / "mountinfo";
-    roots.udevData = dir_ / "udev";
-    roots.devDisk = dir_ / "disk";
-    roots.etc = dir_ / "etc";
-    roots.usrLib = dir_ / "usrlib";
-    roots.shm = dir_ / "shm";
-    roots.fsRoot = dir_ / "root";
+    // no virtual boot files: only what is written here
+    dos::LinuxRoots roots = fixture::RootsUnder(dir_);
     Write(dir_ / "mountinfo", "28 1 8:1 / / rw - ext4 /dev/tolv-none-1 rw\n"
                               "30 28 8:2 / /data rw - ext4 /dev/tolv-none-2 rw\n");
     Write(dir_ / "root/OS2KRNL", kKernel);

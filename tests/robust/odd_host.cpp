@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+
+#include "fixture_tree.h"
 
 namespace fs = std::filesystem;
 
@@ -32,15 +33,7 @@ std::string RowName(std::string what) {
 
 void OddHost::SetUp() {
   ASSERT_FALSE(tmp_.path().empty());
-  roots.proc = Path("proc");
-  roots.sys = Path("sys");
-  roots.mountinfo = Path("mountinfo");
-  roots.udevData = Path("udev");
-  roots.devDisk = Path("disk");
-  roots.etc = Path("etc");
-  roots.usrLib = Path("usrlib");
-  roots.shm = Path("shm");
-  roots.fsRoot = Path("fs");
+  roots = fixture::RootsUnder(tmp_.path(), "fs");
   for (const char *d : {"proc", "sys", "udev", "disk", "etc", "usrlib", "shm", "fs"})
     MakeDir(d);
   before_ = dos::SetHost(nullptr); // the Linux host answers
@@ -55,11 +48,7 @@ void OddHost::TearDown() {
 }
 
 void OddHost::Write(const std::string &rel, const std::string &content) {
-  fs::path p = Path(rel);
-  fs::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  ASSERT_TRUE(out.good()) << p;
+  ASSERT_TRUE(fixture::WriteFile(Path(rel), content)) << Path(rel);
 }
 
 void OddHost::MakeDir(const std::string &rel) {
