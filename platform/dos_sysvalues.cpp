@@ -347,7 +347,9 @@ APIRET QuerySysValue(const LinuxRoots &roots, SysState &st, ULONG index, uint64_
     if (policy < 0)
       return ApiretFromErrno(errno);
     policy &= ~SCHED_RESET_ON_FORK;
-    value = (policy == SCHED_FIFO || policy == SCHED_RR) ? 0 : 1;
+    // the real-time classes, and the deadline class above them, keep
+    // their priority whatever the thread does
+    value = (policy == SCHED_FIFO || policy == SCHED_RR || policy == SCHED_DEADLINE) ? 0 : 1;
     return NO_ERROR;
   }
   case QSV_MAX_WAIT: {

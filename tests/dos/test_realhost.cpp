@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -223,9 +224,10 @@ TEST_F(RealHost, SystemValuesMatchTheKernel) {
 
 // The scheduling class of the asking thread decides the priority
 // variation: dynamic (1) in the fair classes, absolute (0) in the
-// real-time ones. Without a slice file the minimum slice is the
-// round-robin interval where the scheduler gives one, else the scheduler
-// tick; a FIFO thread has no interval, so it gets the tick. Each class is
+// real-time ones, the deadline class among them. Without a slice file the
+// minimum slice is the round-robin interval where the scheduler gives one,
+// else the scheduler tick; a FIFO thread has no interval, so it gets the
+// tick. Each class is
 // tried in a child of its own (the real-time ones need root; a class the
 // machine refuses is passed over).
 TEST_F(RealHost, SchedulingClassGivesVariationAndMinimumSlice) {
@@ -244,7 +246,8 @@ TEST_F(RealHost, SchedulingClassGivesVariationAndMinimumSlice) {
               {"SCHED_IDLE", SCHED_IDLE, 0, 1},
               {"SCHED_FIFO", SCHED_FIFO, 1, 0},
               {"SCHED_RR", SCHED_RR, 1, 0},
-              {"SCHED_FIFO, reset on fork", SCHED_FIFO | SCHED_RESET_ON_FORK, 1, 0}};
+              {"SCHED_FIFO, reset on fork", SCHED_FIFO | SCHED_RESET_ON_FORK, 1, 0},
+              {"SCHED_DEADLINE", SCHED_DEADLINE, 0, 0}};
   std::string refused;
   for (const ROW &r : rows) {
     SCOPED_TRACE(r.what);
@@ -253,10 +256,23 @@ TEST_F(RealHost, SchedulingClassGivesVariationAndMinimumSlice) {
     // round-robin interval that follows how many tasks are runnable
     std::vector<int64_t> got(7, 0);
     ASSERT_TRUE(InChild(got, [&](std::vector<int64_t> &out) {
-      sched_param sp{};
-      sp.sched_priority = r.priority;
-      if (sched_setscheduler(0, r.policy, &sp) != 0)
-        return;
+      if (r.policy == SCHED_DEADLINE) {
+        // 10 ms of every 30: set through sched_setattr only
+        struct {
+          uint32_t size, policy;
+          uint64_t flags;
+          int32_t nice;
+          uint32_t priority;
+          uint64_t runtime, deadline, period;
+        } attr{sizeof attr, SCHED_DEADLINE, 0, 0, 0, 10000000, 30000000, 30000000};
+        if (syscall(SYS_sched_setattr, 0, &attr, 0) != 0)
+          return;
+      } else {
+        sched_param sp{};
+        sp.sched_priority = r.priority;
+        if (sched_setscheduler(0, r.policy, &sp) != 0)
+          return;
+      }
       out[0] = 1;
       dos::LinuxRoots roots; // no slice file under these
       roots.proc = tmpl;
@@ -279,7 +295,7 @@ TEST_F(RealHost, SchedulingClassGivesVariationAndMinimumSlice) {
       out[4] = static_cast<int64_t>(v);
     }));
     if (got[0] == 0) {
-      ASSERT_NE(r.priority, 0) << "a fair class was refused";
+      ASSERT_EQ(r.want, 0u) << "a fair class was refused";
       refused += std::string(refused.empty() ? "" : ", ") + r.what;
       continue;
     }
