@@ -1067,10 +1067,10 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     // a shown window hears of its new size from the resize itself, and may
     // be destroyed there
     PmApplyGeometry(pw);
-    if ((pw = PmFind(hwnd)))
-      PmSizeChanged(pw);
-    pw = PmFind(hwnd);
-    if (!pw)
+    if (!(pw = PmFind(hwnd)))
+      return TRUE;
+    PmSizeChanged(pw);
+    if (!(pw = PmFind(hwnd)))
       return TRUE;
   }
   if (fl & SWP_ZORDER) {
