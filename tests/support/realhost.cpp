@@ -300,25 +300,19 @@ pid_t OwnerOf(const std::string &dir) {
 } // namespace
 
 void TakeOffLeftovers() {
+  // every run's directories are in /tmp itself, mounts or no mounts in
+  // them (a share, a server's keys)
   std::vector<std::string> dirs;
-  auto leftOver = [&dirs](const std::string &top) {
-    pid_t pid = OwnerOf(top);
-    if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH)
-      return;
-    if (std::find(dirs.begin(), dirs.end(), top) == dirs.end())
-      dirs.push_back(top);
-  };
-  for (const std::string &point : MountPoints())
-    if (point.compare(0, 9, "/tmp/tolv") == 0)
-      leftOver(point.substr(0, point.find('/', 5)));
-  // and those that hold no mount (a server's keys, captures)
   if (DIR *d = opendir("/tmp")) {
     while (dirent *e = readdir(d)) {
       std::string top = std::string("/tmp/") + e->d_name;
       struct stat st;
-      if (top.compare(0, 9, "/tmp/tolv") == 0 && lstat(top.c_str(), &st) == 0 &&
-          S_ISDIR(st.st_mode))
-        leftOver(top);
+      if (top.compare(0, 9, "/tmp/tolv") != 0 || lstat(top.c_str(), &st) != 0 ||
+          !S_ISDIR(st.st_mode))
+        continue;
+      pid_t pid = OwnerOf(top);
+      if (pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH)
+        dirs.push_back(top);
     }
     closedir(d);
   }
