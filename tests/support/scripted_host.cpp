@@ -147,21 +147,19 @@ std::string ScriptedHost::Key(const std::string &path) {
   return JoinKey(drive, parts, parts.size());
 }
 
-bool ScriptedHost::IsDirectory(const std::string &key) const {
-  if (key.size() == 2)
-    return true; // a drive's root
+bool ScriptedHost::AnyFileUnder(const std::string &key) const {
   std::string below = key + "\\";
   auto it = files_.lower_bound(below);
   return it != files_.end() && it->first.compare(0, below.size(), below) == 0;
 }
 
+bool ScriptedHost::IsDirectory(const std::string &key) const {
+  return key.size() == 2 || AnyFileUnder(key); // a drive's root, or a file's directory
+}
+
 bool ScriptedHost::DriveThere(ULONG number) const {
-  if (number == 3 || drives_.count(number) != 0)
-    return true;
-  std::string root(1, static_cast<char>('A' + number - 1));
-  root += ":\\";
-  auto it = files_.lower_bound(root);
-  return it != files_.end() && it->first.compare(0, root.size(), root) == 0;
+  return number == 3 || drives_.count(number) != 0 ||
+         AnyFileUnder(std::string(1, static_cast<char>('A' + number - 1)) + ":");
 }
 
 ScriptedHost::File &ScriptedHost::AddFile(const std::string &path, const std::string &bytes) {

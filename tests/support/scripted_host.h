@@ -142,6 +142,8 @@ private:
   // A file's key: "C:\\DIR\\NAME" in capitals, the path read as the Linux
   // host reads it.
   static std::string Key(const std::string &path);
+  // Whether some file's key starts with key and a backslash.
+  bool AnyFileUnder(const std::string &key) const;
   // Whether key names a drive's root or a directory some file lies in.
   bool IsDirectory(const std::string &key) const;
   // Whether files can be opened on the drive: the boot drive C:, a drive
