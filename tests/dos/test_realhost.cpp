@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -80,28 +79,6 @@ bool EndedOrKilled(pid_t pid) {
 uint64_t ProcKb(const char *file, const char *key) {
   std::string value = ProcField(file, key);
   return value.empty() ? 0 : std::stoull(value);
-}
-
-// The stopped processes that descend from root (root among them).
-std::vector<pid_t> StoppedUnder(pid_t root) {
-  std::vector<pid_t> out;
-  for (const auto &e : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = e.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos)
-      continue;
-    pid_t pid = static_cast<pid_t>(std::stol(name));
-    if (ProcField(StatusOf(pid), "State").compare(0, 1, "T") != 0)
-      continue;
-    for (pid_t p = pid; p > 1;) {
-      if (p == root) {
-        out.push_back(pid);
-        break;
-      }
-      std::string ppid = ProcField(StatusOf(p), "PPid");
-      p = ppid.empty() ? 0 : static_cast<pid_t>(std::stol(ppid));
-    }
-  }
-  return out;
 }
 
 struct Attach {
@@ -701,7 +678,10 @@ TEST_F(RealHost, ServerStoppedByAKilledRunIsNotLeftStopped) {
     if (!server->ok() || !share->ok())
       return;
     server->Stop();
-    std::vector<pid_t> pids = StoppedUnder(server->pid());
+    std::vector<pid_t> pids;
+    for (pid_t pid : server->Processes())
+      if (ProcField(StatusOf(pid), "State").compare(0, 1, "T") == 0)
+        pids.push_back(pid);
     for (size_t i = 0; i < pids.size() && i < out.size(); ++i)
       out[i] = pids[i];
   }));

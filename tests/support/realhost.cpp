@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -297,6 +296,27 @@ pid_t OwnerOf(const std::string &dir) {
   return pid;
 }
 
+// The parent of each process, from /proc/PID/stat: "PID (comm) S PPID ...".
+std::map<pid_t, pid_t> ProcessParents() {
+  std::map<pid_t, pid_t> parent;
+  if (DIR *d = opendir("/proc")) {
+    while (dirent *e = readdir(d)) {
+      if (e->d_name[0] < '0' || e->d_name[0] > '9')
+        continue;
+      std::ifstream in(std::string("/proc/") + e->d_name + "/stat");
+      std::string line;
+      std::getline(in, line);
+      size_t close = line.rfind(')');
+      if (close == std::string::npos || close + 4 >= line.size())
+        continue;
+      parent[static_cast<pid_t>(atoi(e->d_name))] =
+          static_cast<pid_t>(atoi(line.c_str() + close + 4));
+    }
+    closedir(d);
+  }
+  return parent;
+}
+
 } // namespace
 
 void TakeOffLeftovers() {
@@ -351,21 +371,9 @@ TempDir::~TempDir() {
 
 std::vector<pid_t> ChildPids() {
   std::vector<pid_t> pids;
-  for (const auto &e : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream in(e.path() / "stat");
-    std::string s;
-    if (!std::getline(in, s))
-      continue;
-    size_t r = s.rfind(')');
-    if (r == std::string::npos || r + 2 >= s.size())
-      continue;
-    std::istringstream rest(s.substr(r + 2));
-    char state = 0;
-    long ppid = 0;
-    rest >> state >> ppid;
+  for (const auto &[pid, ppid] : ProcessParents())
     if (ppid == getpid())
-      pids.push_back(static_cast<pid_t>(std::stol(e.path().filename().string())));
-  }
+      pids.push_back(pid);
   return pids;
 }
 
@@ -519,23 +527,7 @@ std::vector<pid_t> SshServer::Processes() const {
   std::vector<pid_t> out;
   if (pid_ <= 0)
     return out;
-  // parent of each process, from /proc/PID/stat: "PID (comm) S PPID ..."
-  std::map<pid_t, pid_t> parent;
-  if (DIR *d = opendir("/proc")) {
-    while (dirent *e = readdir(d)) {
-      if (e->d_name[0] < '0' || e->d_name[0] > '9')
-        continue;
-      std::ifstream in(std::string("/proc/") + e->d_name + "/stat");
-      std::string line;
-      std::getline(in, line);
-      size_t close = line.rfind(')');
-      if (close == std::string::npos || close + 4 >= line.size())
-        continue;
-      pid_t ppid = static_cast<pid_t>(atoi(line.c_str() + close + 4));
-      parent[static_cast<pid_t>(atoi(e->d_name))] = ppid;
-    }
-    closedir(d);
-  }
+  std::map<pid_t, pid_t> parent = ProcessParents();
   for (const auto &[pid, ppid] : parent) {
     pid_t p = pid;
     for (int depth = 0; depth < 64 && p > 1; ++depth) {

@@ -121,9 +121,10 @@ public:
   void Stop();
   void Continue();
   bool stopped() const { return !stoppedPids_.empty(); }
+  // The listener and every process it started, from /proc.
+  std::vector<pid_t> Processes() const;
 
 private:
-  std::vector<pid_t> Processes() const;
   TempDir dir_;
   std::string clientKey_, error_;
   int port_ = 0;
