@@ -267,15 +267,22 @@ TEST_F(FixtureHost, SharedMemoryIsItsSpaceOrShmmaxAtMostTheMemory) {
       {"no tmpfs: shmmax above the memory", little, false, "18446744073692774399\n", kMemory},
       {"neither", plenty, false, nullptr, kFails},
   };
+  // Other tests write to /tmp while this one runs, so the fixture's tmpfs
+  // directory is a link to /dev where that has room: device nodes take no
+  // blocks, and its free space stays still.
   const fs::path shm = dir_ / "shm";
+  struct statvfs devfs {};
+  const bool quiet = statvfs("/dev", &devfs) == 0 &&
+                     static_cast<uint64_t>(devfs.f_bavail) * devfs.f_frsize >= (16u << 20);
   for (const Row &r : rows) {
     SCOPED_TRACE(r.what);
     Write(dir_ / "proc/meminfo", r.meminfo);
     WriteOrRemove(dir_ / "proc/sys/kernel/shmmax", r.shmmax);
-    if (r.shm)
+    fs::remove_all(shm);
+    if (r.shm && quiet)
+      fs::create_directory_symlink("/dev", shm);
+    else if (r.shm)
       fs::create_directories(shm);
-    else
-      fs::remove_all(shm);
     Restart(); // meminfo is read anew
 
     // The free space of the directory's file system, asked before and after
@@ -289,7 +296,7 @@ TEST_F(FixtureHost, SharedMemoryIsItsSpaceOrShmmaxAtMostTheMemory) {
     };
     uint64_t before = 0, after = 0, v = 12345;
     APIRET rc = NO_ERROR;
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
       before = r.shm ? space() : 0;
       rc = DosQuerySysInfo(QSV_MAXSHMEM, QSV_MAXSHMEM, &v, sizeof v);
       after = r.shm ? space() : 0;
