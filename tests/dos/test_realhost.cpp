@@ -675,16 +675,19 @@ TEST_F(RealHost, ServerStoppedByAKilledRunIsNotLeftStopped) {
   ASSERT_TRUE(InChild(stopped, [](std::vector<int64_t> &out) {
     auto *server = new realhost::SshServer; // never destroyed: the run is gone
     auto *share = new realhost::SshfsMount(*server);
-    if (!server->ok() || !share->ok())
+    if (!server->ok() || !share->ok()) {
+      out.back() = -1;
       return;
+    }
     server->Stop();
     std::vector<pid_t> pids;
     for (pid_t pid : server->Processes())
       if (ProcField(StatusOf(pid), "State").compare(0, 1, "T") == 0)
         pids.push_back(pid);
-    for (size_t i = 0; i < pids.size() && i < out.size(); ++i)
+    for (size_t i = 0; i < pids.size() && i + 1 < out.size(); ++i)
       out[i] = pids[i];
   }));
+  ASSERT_NE(stopped.back(), -1) << "the run's ssh server or its share did not start";
   ASSERT_GT(stopped[1], 0) << "the run had no stopped sessions";
   for (int64_t pid : stopped) {
     if (pid <= 0)

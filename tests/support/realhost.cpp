@@ -630,7 +630,16 @@ SshfsMount::SshfsMount(SshServer &server, const std::string &remoteDir)
   int64_t end = NowMs() + 15000;
   while (NowMs() < end) {
     if (IsMounted(mountPoint_)) {
-      ok_ = true;
+      // sshfs mounts before its ssh session is set up: the share is there
+      // once it has answered a request, so that a server stopped now has
+      // its session stopped with it, and the next request is a quick one
+      std::string said;
+      int left = static_cast<int>(std::max<int64_t>(end - NowMs(), 1000));
+      if (RunCommand({"stat", "-f", mountPoint_}, &said, left) == 0) {
+        ok_ = true;
+        return;
+      }
+      error_ = "the share did not answer: " + said;
       return;
     }
     if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
