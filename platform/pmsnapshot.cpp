@@ -163,10 +163,12 @@ bool WritePage(PMWND *pf, PMWND *nb, size_t i, std::string *pErr) {
   for (PMWND *pc : PmChildren(pg.hwndPage)) {
     LONG x = pc->dux, y = pc->duy, cx = pc->ducx, cy = pc->ducy;
     if (!pc->fHasDU) {
+      // back from pixels as they were made: by the near and the far edge,
+      // each rounded to the nearest unit
       x = std::lround(pc->x / ux);
       y = std::lround(pc->y / uy);
-      cx = std::lround(pc->cx / ux);
-      cy = std::lround(pc->cy / uy);
+      cx = std::lround((pc->x + pc->cx) / ux) - x;
+      cy = std::lround((pc->y + pc->cy) / uy) - y;
     }
     j += first ? "\n  " : ",\n  ";
     first = false;

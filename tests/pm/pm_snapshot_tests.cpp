@@ -227,42 +227,57 @@ TEST_F(PmSnapshotTest, EachImageShowsItsPage) {
 
 // A hidden control is listed in its place with "visible": false; one made
 // after loading, at the place of a template's control, has that control's
-// dialog units.
+// dialog units. Fonts of 7 to 16 pixels give dialog units that are
+// seldom a whole number of pixels (1.375 or 1.27, say): a control made
+// later is described by its near and far edges, each rounded to the
+// nearest unit, which gives back its units wherever a unit is a pixel or
+// more.
 TEST_F(PmSnapshotTest, HiddenAndLaterControlsAreDescribed) {
-  // a small font, whose dialog unit is no whole or half number of pixels
-  // (a pixel and a quarter with Nimbus Sans): the pixels of a control made
-  // later are rounded to the nearest unit
   AppLookKept kept;
-  QFont app = QApplication::font();
-  app.setPixelSize(10);
-  QApplication::setFont(app);
-  Build(1);
-  WinShowWindow(WinWindowFromID(dlgs[0], TID_HELP), FALSE);
-  static const ULONG copied[] = {DID_CANCEL, TID_HELP,  TID_PAGEICON, TID_LABEL,
-                                 TID_VALUE,  TID_CP850, TID_EDIT,     TID_MNEMONIC,
-                                 TID_FRAME,  TID_TOP,   TID_NUMBER,   TID_AROUNDROWS};
-  for (ULONG id : copied) {
-    SWP swp;
-    ASSERT_TRUE(WinQueryWindowPos(WinWindowFromID(dlgs[0], id), &swp));
-    ASSERT_NE(WinCreateWindow(dlgs[0], WC_STATIC, "", WS_VISIBLE | SS_TEXT, swp.x, swp.y, swp.cx,
-                              swp.cy, dlgs[0], HWND_TOP, 5000 + id, NULL, NULL),
-              NULLHANDLE);
+  int checked = 0;
+  for (int px = 7; px <= 16; ++px) {
+    SCOPED_TRACE("a font of " + std::to_string(px) + " pixels");
+    QFont app = QApplication::font();
+    app.setPixelSize(px);
+    QApplication::setFont(app);
+    Build(1);
+    QFontMetricsF fm(PmDialogFont());
+    if (fm.averageCharWidth() / 4.0 < 1.0 || fm.height() / 8.0 < 1.0) {
+      WinDestroyWindow(hwndFrame);
+      dlgs.clear();
+      continue; // units under a pixel cannot all be told apart
+    }
+    ++checked;
+    WinShowWindow(WinWindowFromID(dlgs[0], TID_HELP), FALSE);
+    static const ULONG copied[] = {DID_CANCEL, TID_HELP,  TID_PAGEICON, TID_LABEL,
+                                   TID_VALUE,  TID_CP850, TID_EDIT,     TID_MNEMONIC,
+                                   TID_FRAME,  TID_TOP,   TID_NUMBER,   TID_AROUNDROWS};
+    for (ULONG id : copied) {
+      SWP swp;
+      ASSERT_TRUE(WinQueryWindowPos(WinWindowFromID(dlgs[0], id), &swp));
+      ASSERT_NE(WinCreateWindow(dlgs[0], WC_STATIC, "", WS_VISIBLE | SS_TEXT, swp.x, swp.y, swp.cx,
+                                swp.cy, dlgs[0], HWND_TOP, 5000 + id, NULL, NULL),
+                NULLHANDLE);
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(Take(dir.path()), 0);
+    QJsonObject page = ReadJson(dir.path() + "/page1.json");
+    QJsonObject help = Control(page, TID_HELP);
+    EXPECT_EQ(help["index"].toInt(), 1);
+    EXPECT_FALSE(help["visible"].toBool(true));
+    EXPECT_TRUE(Control(page, DID_CANCEL)["visible"].toBool());
+    for (ULONG id : copied) {
+      SCOPED_TRACE(id);
+      QJsonObject orig = Control(page, id), copy = Control(page, 5000 + id);
+      ASSERT_FALSE(copy.isEmpty());
+      for (const char *key : {"x", "y", "cx", "cy"})
+        EXPECT_EQ(copy[key].toInt(), orig[key].toInt()) << key;
+    }
+    WinDestroyWindow(hwndFrame);
+    dlgs.clear();
   }
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  ASSERT_EQ(Take(dir.path()), 0);
-  QJsonObject page = ReadJson(dir.path() + "/page1.json");
-  QJsonObject help = Control(page, TID_HELP);
-  EXPECT_EQ(help["index"].toInt(), 1);
-  EXPECT_FALSE(help["visible"].toBool(true));
-  EXPECT_TRUE(Control(page, DID_CANCEL)["visible"].toBool());
-  for (ULONG id : copied) {
-    SCOPED_TRACE(id);
-    QJsonObject orig = Control(page, id), copy = Control(page, 5000 + id);
-    ASSERT_FALSE(copy.isEmpty());
-    for (const char *key : {"x", "y", "cx", "cy"})
-      EXPECT_EQ(copy[key].toInt(), orig[key].toInt()) << key;
-  }
+  EXPECT_GT(checked, 0) << "no font size gave units of a pixel or more";
 }
 
 // A page that cannot be written fails the capture, and leaves no stray
