@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -551,10 +552,16 @@ void PmApplyGeometry(PMWND *pw) {
     r.adjust(-pw->lInflate, -pw->lInflate, pw->lInflate, pw->lInflate);
   if (pw->kind == PMK_STATIC && PmStaticKind(pw->flStyle) == SS_ICON) {
     // an icon shows at its natural size: a control smaller than the icon
-    // grows around its centre and upward from its bottom edge
+    // grows around its centre and upward from its bottom edge, and where
+    // that takes it past an edge of its parent, back inside it (an icon at
+    // the corner of a dialog whose font had to shrink a long way)
     QSize s = PmIconPixmap(PmIconIdOf(pw), 32).deviceIndependentSize().toSize();
     int dw = std::max(0, s.width() - r.width()), dh = std::max(0, s.height() - r.height());
     r.adjust(-dw / 2, -dh, dw - dw / 2, 0);
+    if (parent && dw > 0 && r.width() <= parent->width())
+      r.moveLeft(std::clamp(r.left(), 0, parent->width() - r.width()));
+    if (parent && dh > 0 && r.height() <= parent->height())
+      r.moveTop(std::clamp(r.top(), 0, parent->height() - r.height()));
   }
   pw->fElide = FALSE;
   if (GrowsToward(pw)) {

@@ -285,6 +285,33 @@ TEST_F(PmDialogTest, IconLargerThanItsControlGrowsUpward) {
   EXPECT_EQ(dlg->height() - (g.bottom() + 1), swp.y);
 }
 
+// An icon that grows past an edge of its dialog is moved back inside it,
+// as an icon at a page's corner does when the page's font shrinks a long
+// way; one with room to grow grows by the rule above.
+TEST_F(PmDialogTest, GrownIconStaysInsideItsDialog) {
+  LoadShown();
+  QWidget *dlg = WidgetOf(f.hwndDlg);
+  const LONG cxDlg = dlg->width(), cyDlg = dlg->height();
+  struct Row {
+    const char *where;
+    LONG x, y;      // the control's lower left corner, 10 x 10 pixels
+    QRect expected; // in the dialog's widget, with its origin at the top left
+  } rows[] = {
+      {"top right corner", cxDlg - 10, cyDlg - 10, QRect(cxDlg - 32, 0, 32, 32)},
+      {"top left corner", 0, cyDlg - 10, QRect(0, 0, 32, 32)},
+      {"bottom left corner", 0, 0, QRect(0, cyDlg - 32, 32, 32)},
+      {"middle", cxDlg / 2, cyDlg / 2, QRect(cxDlg / 2 - 11, cyDlg - cyDlg / 2 - 32, 32, 32)},
+  };
+  ULONG id = 6000;
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.where);
+    HWND h = WinCreateWindow(f.hwndDlg, WC_STATIC, "#1901", WS_VISIBLE | SS_ICON, r.x, r.y, 10, 10,
+                             f.hwndDlg, HWND_TOP, id++, NULL, NULL);
+    ASSERT_NE(h, NULLHANDLE);
+    EXPECT_EQ(WidgetOf(h)->geometry(), r.expected);
+  }
+}
+
 // A field shows the start of its text each time the text is set, however
 // long it is, and control characters in it as blanks.
 TEST_F(PmDialogTest, FieldsShowTheStartOfTheirTextWithControlsBlank) {

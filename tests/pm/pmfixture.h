@@ -18,6 +18,11 @@
 #include "pmwin.h"
 #include "testres.h"
 
+// A failed comparison of rectangles shows them as x,y WIDTHxHEIGHT.
+inline void PrintTo(const QRect &r, std::ostream *os) {
+  *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+
 struct EVT {
   HWND hwnd;
   ULONG msg;
