@@ -50,9 +50,12 @@ int main(int argc, char **argv) {
   // shell, a Wayland display without the toolkit's Wayland support), after
   // the toolkit's warning that says so.
   if (!getenv("QT_QPA_PLATFORM")) {
-    if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
+    if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) {
       setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    else if (getenv("WAYLAND_DISPLAY"))
+      // a desktop's platform theme has no display to work with here, and
+      // one (gtk3) ends the process when it finds none
+      unsetenv("QT_QPA_PLATFORMTHEME");
+    } else if (getenv("WAYLAND_DISPLAY"))
       setenv("QT_QPA_PLATFORM", "wayland;xcb;offscreen", 1);
     else
       setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1);

@@ -62,6 +62,17 @@ foreach(display "DISPLAY=/nonexistent-tolvane/X0:0;--unset=WAYLAND_DISPLAY"
     endif()
   endforeach()
 endforeach()
+# without a display, a desktop's platform theme named in the environment
+# is left out: the gtk3 one would end the run for want of a display
+file(REMOVE_RECURSE ${DIR}-theme)
+file(MAKE_DIRECTORY ${DIR}-theme)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=QT_QPA_PLATFORM --unset=DISPLAY
+                        --unset=WAYLAND_DISPLAY QT_QPA_PLATFORMTHEME=gtk3
+                        XDG_RUNTIME_DIR=${DIR}-runtime ${TOOL} ${DIR}-theme
+                RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 120)
+if(NOT rc EQUAL 0 OR NOT EXISTS ${DIR}-theme/page4.json)
+  message(FATAL_ERROR "with the gtk3 platform theme, tolvane-snapshot failed (${rc}): ${err}")
+endif()
 # a directory that is not there yet is made; one whose parent is missing,
 # or a file that is not a directory, is refused with a message
 file(REMOVE_RECURSE ${DIR}-new)
