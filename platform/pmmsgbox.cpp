@@ -2,6 +2,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include "pmint.h"
@@ -20,10 +21,7 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
   // The box is a child of its owner's window and goes with it when that is
   // destroyed while the box is up.
   QPointer<QMessageBox> box = new QMessageBox(parent);
-  struct DELETER {
-    QPointer<QMessageBox> &p;
-    ~DELETER() { delete p.data(); }
-  } deleter{box};
+  auto deleteBox = qScopeGuard([&box] { delete box.data(); });
   box->setTextFormat(Qt::PlainText);
   box->setText(PmText(pszText ? pszText : ""));
   box->setWindowTitle(PmText(pszCaption ? pszCaption : ""));
