@@ -23,8 +23,6 @@ namespace dos::lx {
 
 namespace {
 
-const size_t kMaxOpenFiles = 64;
-
 // The components of a path between any of the separators seps, empty ones
 // left out: "a/b//c" gives a, b and c.
 std::vector<std::string> SplitPath(const std::string &path, const char *seps) {

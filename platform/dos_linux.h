@@ -118,6 +118,9 @@ std::string MaskSourcePassword(std::string_view source);
 // bad drive letter, a ':' inside, a name or path too long, the root itself.
 APIRET ParseDosPath(const std::string &path, ULONG &drive, std::vector<std::string> &parts);
 
+// How many files the Linux host keeps open at once.
+constexpr size_t kMaxOpenFiles = 64;
+
 // Decodes the \xHH escapes of a udev-encoded text (ID_FS_LABEL_ENC and
 // the names in /dev/disk/by-label): "My\x20Disk" gives "My Disk".
 std::string DecodeUdevString(std::string_view text);

@@ -111,8 +111,6 @@ APIRET ScriptedHost::DriveAttach(ULONG number, dos::FsAttach &out) {
 // ---- files -------------------------------------------------------------------
 namespace {
 
-const size_t kMaxOpenFiles = 64; // as many as the Linux host keeps open at once
-
 std::string Upper(const std::string &s) {
   std::string k = s;
   std::transform(k.begin(), k.end(), k.begin(),
@@ -191,7 +189,7 @@ APIRET ScriptedHost::FileOpen(const std::string &path, ULONG openFlags, ULONG op
   c.rc = ParsePath(path, drive, parts);
   if (c.rc == NO_ERROR && !DriveThere(drive))
     c.rc = ERROR_INVALID_DRIVE;
-  if (c.rc == NO_ERROR && open_.size() >= kMaxOpenFiles)
+  if (c.rc == NO_ERROR && open_.size() >= dos::kMaxOpenFiles)
     c.rc = ERROR_TOO_MANY_OPEN_FILES;
   auto it = files_.end();
   if (c.rc == NO_ERROR) {
