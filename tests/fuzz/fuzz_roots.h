@@ -12,14 +12,19 @@
 
 #include "dos_linux.h"
 
-// Makes /tmp/tolvane-fuzz-TAG-PID with empty proc, sys, udev, disk, etc and
-// shm roots, removed at the process's exit; call it once per process. With
+// Makes $TMPDIR/tolvane-fuzz-TAG-PID (/tmp without an absolute TMPDIR) with
+// empty proc, sys, udev, disk, etc and shm roots, removed at the process's
+// exit; call it once per process. A crash or a timeout ends libFuzzer with
+// _Exit, which leaves the tree, so scripts/fuzz points TMPDIR into a scratch
+// directory of its own. With
 // fWithFsRoot the tree also has a directory fs that the mount table names
 // as the root file system; without, the mount table is the file
 // "mountinfo" of the tree, not yet written.
 inline dos::LinuxRoots MakeFixtureRoots(const char *tag, bool fWithFsRoot) {
   static std::string base;
-  base = std::string("/tmp/tolvane-fuzz-") + tag + "-" + std::to_string(getpid());
+  const char *tmp = getenv("TMPDIR");
+  base = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/tolvane-fuzz-" + tag + "-" +
+         std::to_string(getpid());
   mkdir(base.c_str(), 0700);
   std::atexit([] {
     std::error_code ec;
