@@ -14,12 +14,12 @@
 
 // Makes $TMPDIR/tolvane-fuzz-TAG-PID (/tmp without an absolute TMPDIR) with
 // empty proc, sys, udev, disk, etc and shm roots, removed at the process's
-// exit; call it once per process. A crash or a timeout ends libFuzzer with
-// _Exit, which leaves the tree, so scripts/fuzz points TMPDIR into a scratch
-// directory of its own. With
-// fWithFsRoot the tree also has a directory fs that the mount table names
-// as the root file system; without, the mount table is the file
-// "mountinfo" of the tree, not yet written.
+// exit; call it once per process. With fWithFsRoot the tree also has a
+// directory fs that the mount table names as the root file system; without,
+// the mount table is the file "mountinfo" of the tree, not yet written.
+//
+// A crash or a timeout ends libFuzzer with _Exit, which leaves the tree, so
+// scripts/fuzz points TMPDIR into a scratch directory of its own.
 inline dos::LinuxRoots MakeFixtureRoots(const char *tag, bool fWithFsRoot) {
   static std::string base;
   const char *tmp = getenv("TMPDIR");
