@@ -6,11 +6,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <utility>
 
 #include "dos_linux.h"
+#include "fixture_tree.h"
 
 // Makes $TMPDIR/tolvane-fuzz-TAG-PID (/tmp without an absolute TMPDIR) with
 // empty proc, sys, udev, disk, etc and shm roots, removed at the process's
@@ -30,22 +29,14 @@ inline dos::LinuxRoots MakeFixtureRoots(const char *tag, bool fWithFsRoot) {
     std::error_code ec;
     std::filesystem::remove_all(base, ec);
   });
-  dos::LinuxRoots r;
-  for (auto [field, name] : {std::pair{&r.proc, "proc"},
-                             {&r.sys, "sys"},
-                             {&r.udevData, "udev"},
-                             {&r.devDisk, "disk"},
-                             {&r.etc, "etc"},
-                             {&r.usrLib, "usrlib"},
-                             {&r.shm, "shm"}}) {
-    *field = base + "/" + name;
-    mkdir(field->c_str(), 0700);
-  }
-  r.mountinfo = base + "/mountinfo";
+  dos::LinuxRoots r = fixture::RootsUnder(base, "fs");
+  for (const std::string &dir : {r.proc, r.sys, r.udevData, r.devDisk, r.etc, r.usrLib, r.shm})
+    mkdir(dir.c_str(), 0700);
   if (fWithFsRoot) {
-    r.fsRoot = base + "/fs";
     mkdir(r.fsRoot.c_str(), 0700);
-    std::ofstream(r.mountinfo) << "21 1 8:1 / / rw,relatime shared:1 - ext4 /dev/tolv-root rw\n";
+    fixture::WriteFile(r.mountinfo, "21 1 8:1 / / rw,relatime shared:1 - ext4 /dev/tolv-root rw\n");
+  } else {
+    r.fsRoot.clear(); // the mount points as they stand
   }
   return r;
 }
