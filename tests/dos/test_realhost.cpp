@@ -204,9 +204,8 @@ TEST_F(RealHost, SystemValuesMatchTheKernel) {
 // real-time ones, the deadline class among them. Without a slice file the
 // minimum slice is the round-robin interval where the scheduler gives one,
 // else the scheduler tick; a FIFO thread has no interval, so it gets the
-// tick. Each class is
-// tried in a child of its own (the real-time ones need root; a class the
-// machine refuses is passed over).
+// tick. Each class is tried in a child of its own (the real-time ones need
+// root; a class the machine refuses is passed over).
 TEST_F(RealHost, SchedulingClassGivesVariationAndMinimumSlice) {
   char tmpl[] = "/tmp/tolv-sched-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
