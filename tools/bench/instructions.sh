@@ -118,11 +118,11 @@ totals() {
   echo "$sum"
 }
 
-# inclusive FILE FUNCTION: FUNCTION's inclusive count in FILE (0 if absent)
+# inclusive NAME FUNCTION: FUNCTION's inclusive count in NAME's main
+# thread (0 if absent), from the listing report made
 inclusive() {
-  callgrind_annotate --inclusive=yes --threshold=100 "$1" 2>/dev/null |
-    awk -v fn="$2" '!found && index($0, fn) { gsub(",", "", $1); n = $1; found = 1 }
-                    END { print found ? n : 0 }'
+  awk -v fn="$2" '!found && index($0, fn) { gsub(",", "", $1); n = $1; found = 1 }
+                  END { print found ? n : 0 }' "$work/$1.txt"
 }
 
 mil() { awk -v n="$1" 'BEGIN { printf "%8.2f M", n / 1e6 }'; }
@@ -130,31 +130,27 @@ mil() { awk -v n="$1" 'BEGIN { printf "%8.2f M", n / 1e6 }'; }
 measure bare 'QCoreApplication::exec*' "$bare" "${bare_args[@]}"
 measure tolvane 'WinGetMsg*' "$program"
 
+# report NAME FUNCTION...: NAME's counts, and the inclusive counts of the
+# FUNCTIONs in its main thread
 report() {
-  local name=$1 main other loader
+  local name=$1 main other step
+  shift
+  callgrind_annotate --inclusive=yes --threshold=100 "$work/$name.out.1-01" \
+    >"$work/$name.txt" 2>/dev/null
   main=$(totals "$work/$name.out.1-01")
   other=$(totals "$work/$name".out-0[2-9] "$work/$name".out-[1-9][0-9])
-  loader=$(inclusive "$work/$name.out.1-01" 'rtld.c:_dl_start ')
   printf '  %-12s main thread %s (loader %s)   other threads %s\n' "$name" \
-    "$(mil "$main")" "$(mil "$loader")" "$(mil "$other")"
-  eval "${name}_main=$main"
-}
-
-echo "instructions up to the shown window (callgrind, $DISPLAY)"
-# steps NAME FUNCTION...: the functions' inclusive counts in NAME's main thread
-steps() {
-  local f="$work/$1.out.1-01" step
-  shift
+    "$(mil "$main")" "$(mil "$(inclusive "$name" 'rtld.c:_dl_start ')")" "$(mil "$other")"
   for step in "$@"; do
-    printf '    %-26s %s\n' "${step%%(*}" "$(mil "$(inclusive "$f" "???:$step")")"
+    printf '    %-26s %s\n' "${step%%(*}" "$(mil "$(inclusive "$name" "???:$step")")"
   done
 }
 
-report bare
-steps bare 'QApplication::QApplication(' 'QWidget::show()'
-report tolvane
-steps tolvane 'WinInitialize(' 'CreateNotebook(' 'SetTabDimensions(' 'SetUpPage(' 'WinSetWindowPos('
-# shellcheck disable=SC2154 # set by report
+echo "instructions up to the shown window (callgrind, $DISPLAY)"
+report bare 'QApplication::QApplication(' 'QWidget::show()'
+report tolvane 'WinInitialize(' 'CreateNotebook(' 'SetTabDimensions(' 'SetUpPage(' 'WinSetWindowPos('
+bare_main=$(totals "$work/bare.out.1-01")
+tolvane_main=$(totals "$work/tolvane.out.1-01")
 awk -v a="$tolvane_main" -v b="$bare_main" 'BEGIN {
   printf "  ratio        main thread %.3f (%+.2f M)\n", a / b, (a - b) / 1e6 }'
 echo "RESULT instructions main=$tolvane_main bare_main=$bare_main"
