@@ -3,8 +3,9 @@
 # private Xvfb, against a bare Qt window of the same size in the same run,
 # and compares the peak resident memory of the two.
 #
-#   startup.sh [--check] [--stopped-sshfs] [--text-yardstick] [--build DIR]
-#              [--program PATH] [--bare PATH] [--settle MS] [--verbose] [RUNS]
+#   startup.sh [--check] [--stopped-sshfs] [--text-yardstick] [--text-floor]
+#              [--build DIR] [--program PATH] [--bare PATH] [--settle MS]
+#              [--verbose] [RUNS]
 #
 # The two programs are run alternately, two warm-up runs each and then RUNS
 # measured runs each (15 unless given). The medians are compared with the
@@ -14,7 +15,9 @@
 # only) runs the measurement a second time with an sshfs drive mounted whose
 # server is stopped, so that every request to it waits for ever.
 # --text-yardstick gives the bare window one line of text (bare-window
-# --text), so that both sides load a font.
+# --text), so that both sides load a font. --text-floor times that window
+# with its line of text in the program's place, against the bare window:
+# what showing any text at all costs.
 set -euo pipefail
 
 time_limit=1.10
@@ -29,9 +32,11 @@ build=""
 program=""
 bare=""
 bare_args=()
+prog_args=()
+text_floor=0
 
 usage() {
-  sed -n '2,18s/^# \{0,1\}//p' "$0" >&2
+  sed -n '2,20s/^# \{0,1\}//p' "$0" >&2
   exit 2
 }
 
@@ -41,6 +46,7 @@ while [ $# -gt 0 ]; do
     --stopped-sshfs) stopped_sshfs=1 ;;
     --verbose|-v) verbose=1 ;;
     --text-yardstick) bare_args=(--text) ;;
+    --text-floor) text_floor=1 ;;
     --build) build=${2:?}; shift ;;
     --program) program=${2:?}; shift ;;
     --bare) bare=${2:?}; shift ;;
@@ -60,6 +66,11 @@ build=${build:-$root/build}
 mapwatch=$build/tools/bench/mapwatch
 bare=${bare:-$build/tools/bench/bare-window}
 program=${program:-$build/tolvane}
+if [ $text_floor -eq 1 ]; then
+  program=$bare
+  prog_args=(--text)
+  bare_args=()
+fi
 for f in "$mapwatch" "$bare" "$program"; do
   if [ ! -x "$f" ]; then
     echo "startup.sh: $f is missing; build it first (cmake --build $build --target tolvane bare-window mapwatch)" >&2
@@ -215,7 +226,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 # One run of one program; appends its line to $work/<tag>.<phase>.
 run_one() {
   local tag=$1 exe=$2 phase=$3 keep=$4 out args=()
-  [ "$tag" = bare ] && args=("${bare_args[@]}")
+  if [ "$tag" = bare ]; then args=("${bare_args[@]}"); else args=("${prog_args[@]}"); fi
   # Through files, not a pipe: a program left behind in an uninterruptible
   # wait would hold a pipe open and stall the script with it.
   if ! "$mapwatch" --settle "$settle_ms" -- "$exe" "${args[@]}" >"$work/mapwatch.out" 2>"$work/mapwatch.err"; then
@@ -249,7 +260,7 @@ measure() {
   verdict=$(awk -v rt="$rt" -v rm="$rm" -v lt="$time_limit" -v lm="$mem_limit" \
     'BEGIN { print (rt <= lt && rm <= lm) ? "PASS" : "FAIL" }')
   printf '  %-19s map %8.1f ms   peak %8d kB\n' "$(basename "$bare")${bare_args[*]:+ ${bare_args[*]}}" "$t_bare" "${m_bare%.*}"
-  printf '  %-19s map %8.1f ms   peak %8d kB\n' "$(basename "$program")" "$t_prog" "${m_prog%.*}"
+  printf '  %-19s map %8.1f ms   peak %8d kB\n' "$(basename "$program")${prog_args[*]:+ ${prog_args[*]}}" "$t_prog" "${m_prog%.*}"
   printf '  ratio               time %.3f (limit %s)   memory %.3f (limit %s)\n' "$rt" "$time_limit" "$rm" "$mem_limit"
   echo "RESULT $phase $verdict time_ratio=$rt mem_ratio=$rm map_ms=$t_prog bare_map_ms=$t_bare hwm_kb=${m_prog%.*} bare_hwm_kb=${m_bare%.*}"
   [ "$verdict" = PASS ]
@@ -259,7 +270,7 @@ start_xvfb
 mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY SESSION_MANAGER
-echo "Xvfb on $DISPLAY; program $program"
+echo "Xvfb on $DISPLAY; program $program${prog_args[*]:+ ${prog_args[*]}}"
 
 status=0
 measure plain "start-up" || status=$?
