@@ -75,6 +75,7 @@ start_private_xvfb 140 "$work/xvfb.log" || {
   cat "$work/xvfb.log" >&2
   exit 2
 }
+private_qt_session "$work/run"
 
 # measure NAME FUNCTION PROGRAM [ARGS...]: runs PROGRAM under callgrind
 # until it enters FUNCTION, which dumps the main thread's counts so far

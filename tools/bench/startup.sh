@@ -267,9 +267,7 @@ measure() {
 }
 
 start_xvfb
-mkdir -m 700 "$work/run"
-export XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY SESSION_MANAGER
+private_qt_session "$work/run"
 echo "Xvfb on $DISPLAY; program $program${prog_args[*]:+ ${prog_args[*]}}"
 
 status=0

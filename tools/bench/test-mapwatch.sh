@@ -20,8 +20,7 @@ trap cleanup EXIT
 . "$(dirname "$0")/xvfb.sh"
 start_private_xvfb $((500 + $$ % 400)) /dev/null ||
   { echo "FAIL: could not start Xvfb"; exit 1; }
-export XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb
-chmod 700 "$work"
+private_qt_session "$work/run"
 # The rows are command lines: the programs' paths go into them quoted, so
 # that a build directory whose path holds blanks is run as it stands.
 mkdir "$work/dir with blank"

@@ -29,3 +29,14 @@ start_private_xvfb() {
   done
   return 1
 }
+
+#   private_qt_session DIR
+# gives the programs run after it a session of their own on that server:
+# DIR, made with mode 0700, is their runtime directory, and the toolkit
+# draws on the X server whatever platform, Wayland display or session
+# manager the caller's session names.
+private_qt_session() {
+  mkdir -m 700 "$1"
+  export XDG_RUNTIME_DIR=$1 QT_QPA_PLATFORM=xcb
+  unset WAYLAND_DISPLAY SESSION_MANAGER
+}
