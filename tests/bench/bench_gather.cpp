@@ -7,7 +7,7 @@
 // benchmarks run one collector against a host that is already warm.
 #include <benchmark/benchmark.h>
 
-#include "dos_linux.h"
+#include "dos/linux/linuxhost.h"
 #include "info/info.h"
 
 static void BM_StartupGathering(benchmark::State &state) {

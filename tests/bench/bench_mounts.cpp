@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "dos_linux.h"
+#include "dos/linux/drives.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "doscalls.h"
-#include "doshost.h"
+#include "dos/host.h"
 
 namespace {
 

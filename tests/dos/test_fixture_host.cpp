@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "dos_linux.h"
+#include "dos/linux/linuxhost.h"
 #include "doscalls.h"
 #include "fixture_tree.h"
 

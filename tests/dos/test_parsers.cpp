@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "dos_linux.h"
+#include "dos/linux/drives.h"
+#include "dos/linux/errors.h"
+#include "dos/linux/mounttable.h"
+#include "dos/linux/volumes.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "dos_linux.h"
+#include "dos/linux/linuxhost.h"
 #include "doscalls.h"
 #include "realhost.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dos_linux.h"
+#include "dos/linux/linuxhost.h"
 #include "doscalls.h"
 #include "fixture_tree.h"
 #include "scripted_host.h"

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "dos_linux.h"
+#include "dos/linux/linuxhost.h"
 #include "fuzz_check.h"
 #include "fuzz_roots.h"
 

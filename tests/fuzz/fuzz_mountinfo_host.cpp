@@ -5,7 +5,8 @@
 
 #include <fstream>
 
-#include "dos_linux.h"
+#include "dos/linux/drives.h"
+#include "dos/linux/linuxhost.h"
 #include "fuzz_check.h"
 #include "fuzz_roots.h"
 

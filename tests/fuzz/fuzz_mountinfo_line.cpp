@@ -1,7 +1,7 @@
 // One mount-table line: the raw input as a line, and a round trip of
 // fields taken from the input, written the way the kernel writes them
 // (octal escapes for blank, tab, line feed and backslash) and read back.
-#include "dos_linux.h"
+#include "dos/linux/mounttable.h"
 #include "fuzz_check.h"
 
 namespace {

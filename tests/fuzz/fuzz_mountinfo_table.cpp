@@ -1,7 +1,7 @@
 // A whole mount table: parsed, then the drives chosen from it.
 #include <set>
 
-#include "dos_linux.h"
+#include "dos/linux/drives.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -8,7 +8,7 @@
 //   then        user \0 password \0 host \0 path
 //
 // loses its password and keeps everything else.
-#include "dos_linux.h"
+#include "dos/linux/drives.h"
 #include "fuzz_check.h"
 
 namespace {

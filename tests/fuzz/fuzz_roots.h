@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "dos_linux.h"
+#include "dos/linux/roots.h"
 #include "fixture_tree.h"
 
 // Makes $TMPDIR/tolvane-fuzz-TAG-PID (/tmp without an absolute TMPDIR) with

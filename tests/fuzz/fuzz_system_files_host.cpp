@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "dos_linux.h"
+#include "dos/linux/linuxhost.h"
 #include "fuzz_check.h"
 #include "fuzz_roots.h"
 

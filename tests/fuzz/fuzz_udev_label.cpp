@@ -1,7 +1,7 @@
 // udev's encoded texts: the \xHH escapes of ID_FS_LABEL_ENC and of the
 // names in /dev/disk/by-label, a udev database record, and the volume
 // serial taken from a UUID.
-#include "dos_linux.h"
+#include "dos/linux/volumes.h"
 #include "fuzz_check.h"
 
 namespace {

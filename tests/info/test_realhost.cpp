@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "dos_linux.h"
+#include "dos/linux/linuxhost.h"
 #include "info/info.h"
 
 namespace fs = std::filesystem;

@@ -20,7 +20,7 @@
 
 #include <string>
 
-#include "dos_linux.h"
+#include "dos/linux/linuxhost.h"
 #include "info/info.h"
 
 // A table row's description as a test name: letters and digits, the rest

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "dos/linux/drives.h"
 #include "odd_host.h"
 #include "realhost.h"
 

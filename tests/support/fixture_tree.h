@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "dos_linux.h"
+#include "dos/linux/roots.h"
 
 namespace fixture {
 

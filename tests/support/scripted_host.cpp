@@ -7,7 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "dos_linux.h"
+#include "dos/linux/files.h"
 
 // ---- system values and device configuration --------------------------------
 void ScriptedHost::SetSysValue(ULONG index, uint64_t value) {

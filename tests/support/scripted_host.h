@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "doshost.h"
+#include "dos/host.h"
 
 class ScriptedHost : public dos::Host {
 public:

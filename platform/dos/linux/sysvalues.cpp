@@ -1,4 +1,6 @@
 // The Linux host's system values and device configuration.
+#include "sysvalues.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -12,67 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dos_linux_parts.h"
+#include "clock.h"
+#include "errors.h"
+#include "readers.h"
 
 namespace dos::lx {
 
-int64_t MonotonicNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-bool ReadSmallFile(const std::string &path, std::string &out, size_t max) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  out.clear();
-  char buf[4096];
-  while (out.size() < max) {
-    size_t want = max - out.size() < sizeof buf ? max - out.size() : sizeof buf;
-    ssize_t n = read(fd, buf, want);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      int e = errno;
-      close(fd);
-      errno = e;
-      return false;
-    }
-    if (n == 0)
-      break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  close(fd);
-  return true;
-}
-
-bool ReadFirstLine(const std::string &path, std::string &out) {
-  std::string all;
-  if (!ReadSmallFile(path, all, 4096))
-    return false;
-  size_t nl = all.find('\n');
-  out = all.substr(0, nl);
-  while (!out.empty() && (out.back() == '\r' || out.back() == ' ' || out.back() == '\t'))
-    out.pop_back();
-  return true;
-}
-
 namespace {
-
-// One unsigned number, the first thing in a file ("4096\n").
-bool ReadNumberFile(const std::string &path, uint64_t &value) {
-  std::string line;
-  if (!ReadFirstLine(path, line) || line.empty())
-    return false;
-  char *end = nullptr;
-  errno = 0;
-  unsigned long long v = strtoull(line.c_str(), &end, 10);
-  if (errno != 0 || end == line.c_str() || line[0] == '-')
-    return false;
-  value = v;
-  return true;
-}
 
 // The kernel release, "6.1.0-13-amd64", from proc/sys/kernel/osrelease.
 bool Release(const LinuxRoots &roots, SysFacts &f) {
@@ -223,20 +171,9 @@ uint64_t SatAdd(uint64_t a, uint64_t b) {
 // The first processor's block of /proc/cpuinfo (up to its blank line).
 bool CpuBlock(const LinuxRoots &roots, SysFacts &f) {
   if (!f.haveCpu) {
-    int fd = open((roots.proc + "/cpuinfo").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-      return false;
     std::string text;
-    char buf[4096];
-    while (text.size() < 65536 && text.find("\n\n") == std::string::npos) {
-      ssize_t n = read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n <= 0)
-        break;
-      text.append(buf, static_cast<size_t>(n));
-    }
-    close(fd);
+    if (!ReadSmallFile(roots.proc + "/cpuinfo", text, 65536, "\n\n"))
+      return false;
     size_t blank = text.find("\n\n");
     f.cpuBlock = text.substr(0, blank);
     f.haveCpu = true;

@@ -7,6 +7,8 @@
 // pipe; the host waits for the pipe with a time-out and abandons a child
 // that did not answer. All queries of one host share one second of
 // waiting. The program's own process never blocks and stays one thread.
+#include "slowquery.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -20,7 +22,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "dos_linux_parts.h"
+#include "clock.h"
+#include "errors.h"
 
 namespace dos::lx {
 

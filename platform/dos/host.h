@@ -3,6 +3,7 @@
 // The Dos... entry points check their arguments, then ask the current host
 // and lay its answer out in the caller's records. The Linux host answers
 // from the machine; tests install a scripted host with exact answers.
+// A backend (linux/ for Linux) implements Host and provides DefaultHost.
 // Not for the program's own code, which calls only doscalls.h.
 #pragma once
 
@@ -12,6 +13,9 @@
 #include "doscalls.h"
 
 namespace dos {
+
+// The largest 32-bit unsigned value, which the entry points clamp to.
+constexpr uint64_t kMax32 = 0xFFFFFFFFull;
 
 // Allocation data before it is fitted into FSALLOCATE: the entry point
 // doubles sectorsPerUnit (and halves the unit counts) until units fits
@@ -61,15 +65,27 @@ public:
   virtual APIRET FileClose(HFILE handle) = 0;
 };
 
+// The host of the machine the program runs on, created on first use:
+// provided by the backend that is built for the system.
+Host &DefaultHost();
+
 // The host that answers now: the one installed with SetHost, else the
-// Linux host of this machine.
+// default host.
 Host &CurrentHost();
 
-// Installs a host (nullptr goes back to the Linux host) and returns the
+// Installs a host (nullptr goes back to the default host) and returns the
 // one installed before.
 Host *SetHost(Host *host);
 
-// The Linux host of this machine, created on first use.
-Host &LinuxHost();
+// The drive number of a drive letter, either case ('C' and 'c' give 3);
+// false for anything but A to Z.
+inline bool DriveOfLetter(char letter, ULONG &drive) {
+  if (letter >= 'a' && letter <= 'z')
+    letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z')
+    return false;
+  drive = static_cast<ULONG>(letter - 'A' + 1);
+  return true;
+}
 
 } // namespace dos

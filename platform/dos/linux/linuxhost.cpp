@@ -1,0 +1,240 @@
+// The Linux host: answers the control-program calls from this machine.
+// It takes the drives from the mount table once, and asks each of its
+// parts for the rest: the system values, the volumes behind local drives,
+// the helper for file systems that may not answer, and the files.
+#include "linuxhost.h"
+
+#include <sys/statvfs.h>
+
+#include <array>
+#include <cerrno>
+
+#include "drives.h"
+#include "errors.h"
+#include "files.h"
+#include "readers.h"
+#include "slowquery.h"
+#include "sysvalues.h"
+#include "volumes.h"
+
+namespace dos {
+
+namespace {
+
+const size_t kMaxFsdName = 255;
+const size_t kMaxAttachData = 1024;
+
+struct DriveInfo {
+  bool present = false;
+  DriveMount dm;
+  std::string path;         // where the host reaches the file system
+  bool needsHelper = false; // may wait for the network
+  bool haveDevice = false;
+  lx::BlockDevice device;
+  bool haveVolume = false;
+  FsVolume volume;
+  bool haveNetAnswer = false;
+  APIRET netRc = NO_ERROR; // the answer's result: a failure is kept too
+  struct statvfs netAnswer {};
+};
+
+class LinuxHostImpl : public Host {
+public:
+  explicit LinuxHostImpl(const LinuxRoots &roots) : roots_(roots) {}
+
+  APIRET SysValue(ULONG index, uint64_t &value) override {
+    return lx::QuerySysValue(roots_, sys_, index, value);
+  }
+  APIRET DevConfig(ULONG item, uint8_t &value) override {
+    return lx::QueryDevConfig(roots_, sys_, item, value);
+  }
+
+  APIRET DriveAlloc(ULONG drive, FsAlloc &out) override {
+    DriveInfo *d = Drive(drive);
+    if (!d)
+      return ERROR_INVALID_DRIVE;
+    struct statvfs sv {};
+    APIRET rc = Statvfs(*d, sv);
+    if (rc != NO_ERROR)
+      return rc;
+    uint64_t frag = sv.f_frsize ? sv.f_frsize : sv.f_bsize;
+    FsAlloc a;
+    a.idFileSystem = static_cast<uint32_t>(sv.f_fsid & 0xFFFFFFFFu);
+    FitSectorGeometry(frag, d->dm.network ? 512 : Device(*d).sectorSize, a.sectorsPerUnit,
+                      a.bytesPerSector);
+    a.units = sv.f_blocks;
+    a.unitsAvail = sv.f_bavail;
+    out = a;
+    return NO_ERROR;
+  }
+
+  APIRET DriveVolume(ULONG drive, FsVolume &out) override {
+    DriveInfo *d = Drive(drive);
+    if (!d)
+      return ERROR_INVALID_DRIVE;
+    if (d->haveVolume) {
+      out = d->volume;
+      return NO_ERROR;
+    }
+    if (d->dm.network) {
+      // A network file system has no label; its serial is the file
+      // system id the server gives.
+      struct statvfs sv {};
+      APIRET rc = Statvfs(*d, sv);
+      if (rc != NO_ERROR)
+        return rc;
+      d->volume.serial = static_cast<uint32_t>(sv.f_fsid & 0xFFFFFFFFu);
+      d->volume.label.clear();
+    } else {
+      d->volume = lx::LookUpVolume(roots_, Device(*d));
+    }
+    d->haveVolume = true;
+    out = d->volume;
+    return NO_ERROR;
+  }
+
+  APIRET DriveAttach(ULONG drive, FsAttach &out) override {
+    DriveInfo *d = Drive(drive);
+    if (!d)
+      return ERROR_INVALID_DRIVE;
+    FsAttach a;
+    a.type = d->dm.network ? FSAT_REMOTEDRV : FSAT_LOCALDRV;
+    a.name = std::string(1, static_cast<char>('A' + drive - 1)) + ":";
+    // A FUSE file system is driven by its subtype: "fuse.sshfs" is SSHFS.
+    std::string_view type = StripFusePrefix(d->dm.mount.fsType);
+    if (type.empty())
+      type = d->dm.mount.fsType;
+    // A disk driven through FUSE with no subtype (ntfs-3g and exfat-fuse
+    // mount as plain "fuseblk") is named by the file system the device
+    // database found on it, so that NTFS and exFAT disks differ.
+    std::string onDisk;
+    if (type == "fuseblk" && lx::DiskFsType(roots_, Device(*d), onDisk))
+      type = onDisk;
+    for (char c : type)
+      a.fsdName.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    if (d->dm.network)
+      a.fsaData = MaskSourcePassword(d->dm.mount.source);
+    // Names are cut so that the record always fits an attach buffer of
+    // 2048 bytes; the password is gone before anything is cut.
+    if (a.fsdName.size() > kMaxFsdName)
+      a.fsdName.resize(kMaxFsdName);
+    if (a.fsaData.size() > kMaxAttachData)
+      a.fsaData.resize(kMaxAttachData);
+    out = a;
+    return NO_ERROR;
+  }
+
+  APIRET FileOpen(const std::string &path, ULONG, ULONG, HFILE &handle) override {
+    LoadMounts();
+    std::vector<lx::DriveRoot> roots(26);
+    for (size_t i = 0; i < 26; ++i) {
+      roots[i].present = drives_[i].present;
+      roots[i].mountPoint = drives_[i].path;
+      // The boot drive is where the program itself runs from.
+      roots[i].reachable = !drives_[i].needsHelper || i == 2;
+    }
+    return files_.Open(roots_, roots, path, handle);
+  }
+  APIRET FileRead(HFILE handle, void *buf, ULONG cb, ULONG &actual) override {
+    return files_.Read(handle, buf, cb, actual);
+  }
+  APIRET FileSeek(HFILE handle, int64_t distance, ULONG method, uint64_t &newPos) override {
+    return files_.Seek(handle, distance, method, newPos);
+  }
+  APIRET FileClose(HFILE handle) override { return files_.Close(handle); }
+
+private:
+  void LoadMounts() {
+    if (loaded_)
+      return;
+    loaded_ = true;
+    std::string text;
+    const size_t kMaxTable = 16 << 20;
+    if (!lx::ReadSmallFile(roots_.mountinfo, text, kMaxTable))
+      return;
+    // A table longer than that ends in a cut line, which is dropped.
+    if (text.size() >= kMaxTable)
+      text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+    std::vector<DriveMount> sel = SelectDrives(ParseMountInfo(text));
+    for (size_t i = 0; i < sel.size() && i + 2 < 26; ++i) {
+      DriveInfo &d = drives_[i + 2];
+      d.present = true;
+      d.dm = sel[i];
+      d.path = roots_.fsRoot + d.dm.mount.mountPoint;
+      // a FUSE file system (an NTFS disk through ntfs-3g, for one) is
+      // asked through a helper too, and so is whatever lies beneath one
+      d.needsHelper = d.dm.network || d.dm.behindRemoteOrFuse || IsFuseFsType(d.dm.mount.fsType);
+    }
+  }
+
+  // The block device behind a local drive, looked up once.
+  const lx::BlockDevice &Device(DriveInfo &d) {
+    if (!d.haveDevice) {
+      d.device = lx::FindBlockDevice(roots_, d.dm.mount);
+      d.haveDevice = true;
+    }
+    return d.device;
+  }
+
+  DriveInfo *Drive(ULONG drive) {
+    LoadMounts();
+    if (drive < 1 || drive > 26 || !drives_[drive - 1].present)
+      return nullptr;
+    return &drives_[drive - 1];
+  }
+
+  APIRET Statvfs(DriveInfo &d, struct statvfs &sv) {
+    if (d.needsHelper) {
+      if (d.haveNetAnswer) {
+        sv = d.netAnswer;
+        return d.netRc;
+      }
+      bool fAnswered = false;
+      APIRET rc = net_.Query(d.path, sv, &fAnswered);
+      // an answer, or a failure the helper told (a dead share's ENOTCONN),
+      // costs one helper process only; one that did not answer in time is
+      // not asked again by the helper runner itself
+      if (fAnswered) {
+        d.netAnswer = sv;
+        d.netRc = rc;
+        d.haveNetAnswer = true;
+      }
+      return rc;
+    }
+    if (statvfs(d.path.c_str(), &sv) != 0)
+      return ApiretFromErrno(errno);
+    return NO_ERROR;
+  }
+
+  LinuxRoots roots_;
+  lx::SysState sys_;
+  bool loaded_ = false;
+  std::array<DriveInfo, 26> drives_;
+  lx::NetStatvfs net_;
+  lx::FileTable files_;
+};
+
+std::unique_ptr<Host> g_linuxHost;
+
+} // namespace
+
+std::unique_ptr<Host> NewLinuxHost(const LinuxRoots &roots) {
+  return std::make_unique<LinuxHostImpl>(roots);
+}
+
+Host &DefaultHost() {
+  if (!g_linuxHost)
+    g_linuxHost = NewLinuxHost();
+  return *g_linuxHost;
+}
+
+Host &LinuxHostWithRoots(const LinuxRoots &roots) {
+  g_linuxHost = NewLinuxHost(roots);
+  return *g_linuxHost;
+}
+
+void ResetLinuxHost() {
+  g_linuxHost.reset();
+}
+
+} // namespace dos
