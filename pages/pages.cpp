@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "pages/pages.h"
-#include "shell/shell.h"
+
+BOOL QUIT = FALSE;
 
 const char *const InfoText[5] = {
     "",

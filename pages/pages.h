@@ -3,6 +3,10 @@
 
 #include "pmwin.h"
 
+// Set by a page's Cancel (or Esc): the main window's message loop ends
+// once the command that set it has been handled.
+extern BOOL QUIT;
+
 MRESULT wpPage1(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT wpPage2(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT wpPage3(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

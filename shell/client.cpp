@@ -3,7 +3,6 @@
 #include "shell/shell.h"
 
 HAB hab = NULLHANDLE;
-BOOL QUIT = FALSE;
 
 MRESULT wpClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {

@@ -1,4 +1,5 @@
 // The program's entry: the main frame, its notebook and the message loop.
+#include "pages/pages.h"
 #include "pmwin.h"
 #include "resources/resid.h"
 #include "shell/shell.h"

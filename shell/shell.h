@@ -4,7 +4,6 @@
 #include "pmwin.h"
 
 extern HAB hab;
-extern BOOL QUIT;
 
 typedef struct _NBPAGE {
   PFNWP pfnwpDlg;

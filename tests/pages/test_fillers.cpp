@@ -11,7 +11,9 @@
 
 #include "info/info.h"
 #include "pages/pages.h"
-#include "platform/pmint.h"
+#include "pm/qt/notebook.h"
+#include "pm/qt/text.h"
+#include "pm/qt/windows.h"
 #include "pm_session.h"
 #include "scripted_host.h"
 

@@ -24,8 +24,10 @@
 
 #include "info/info.h"
 #include "pages/pages.h"
-#include "platform/pmint.h"
-#include "platform/qt/pmwidgets.h"
+#include "pm/qt/controls.h"
+#include "pm/qt/notebook.h"
+#include "pm/qt/text.h"
+#include "pm/qt/windows.h"
 #include "pm_session.h"
 #include "resources/resid.h"
 // the page icons' 32-pixel images, as drawn

@@ -10,7 +10,9 @@
 #include <QWidget>
 
 #include "pages/pages.h"
-#include "platform/pmint.h"
+#include "pm/qt/notebook.h"
+#include "pm/qt/text.h"
+#include "pm/qt/windows.h"
 #include "pm_session.h"
 #include "pmwin.h"
 #include "shell/shell.h"

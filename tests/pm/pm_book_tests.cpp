@@ -9,7 +9,6 @@
 #include <iterator>
 
 #include "pmfixture.h"
-#include "qt/pmwidgets.h"
 
 namespace {
 const USHORT PAGESTYLE = BKA_MAJOR | BKA_STATUSTEXTON | BKA_AUTOPAGESIZE;
@@ -218,7 +217,7 @@ TEST_F(PmBookTest, AutoPageSizeFollowsTheNotebookAndControlsKeepLowerLeft) {
     EXPECT_EQ(SHORT2FROMMP(sizes.back().mp2), g.rcPageArea.height());
     // Cancel stays 6 units above the page's bottom edge
     LONG x, y, cx, cy;
-    PmDuToPixels(PmDialogFont(), 37, 6, 50, 14, &x, &y, &cx, &cy);
+    PmDuToPixels(DialogFont(dlgs[0]), 37, 6, 50, 14, &x, &y, &cx, &cy);
     QRect rc = WidgetOf(WinWindowFromID(dlgs[0], DID_CANCEL))->geometry();
     EXPECT_EQ(rc.left(), x);
     EXPECT_EQ(g.rcPageArea.height() - (rc.bottom() + 1), y);
@@ -237,7 +236,7 @@ TEST_F(PmBookTest, TemplateFitsThePageAtTheDefaultSize) {
     Build();
     QWidget *dlg = WidgetOf(dlgs[0]);
     LONG x, y, cx, cy;
-    PmDuToPixels(PmDialogFont(), 0, 0, 300, 190, &x, &y, &cx, &cy);
+    PmDuToPixels(DialogFont(dlgs[0]), 0, 0, 300, 190, &x, &y, &cx, &cy);
     EXPECT_LE(cx, dlg->width());
     EXPECT_LE(cy, dlg->height());
     for (HWND h = WinQueryWindow(dlgs[0], QW_TOP); h; h = WinQueryWindow(h, QW_NEXT)) {

@@ -358,7 +358,7 @@ TEST_F(PmDialogTest, TextSetWhileShownIsDrawnAnew) {
 
 TEST_F(PmDialogTest, DialogUnitsFollowTheDialogFont) {
   LoadShown();
-  QFont font = PmDialogFont();
+  QFont font = DialogFont(f.hwndDlg);
   QFontMetricsF fm(font);
   double ux = fm.averageCharWidth() / 4.0, uy = fm.height() / 8.0;
   QWidget *dlg = WidgetOf(f.hwndDlg);
@@ -385,7 +385,7 @@ TEST_F(PmDialogTest, DialogUnitsFollowTheDialogFont) {
 
 TEST_F(PmDialogTest, TextWiderThanItsStaticTakesTheFreeRoomBesideIt) {
   LoadShown();
-  QFont font = PmDialogFont();
+  QFont font = DialogFont(f.hwndDlg);
   auto px = [&](SHORT du) {
     LONG x, y, cx, cy;
     PmDuToPixels(font, du, 0, 1, 1, &x, &y, &cx, &cy);
@@ -472,7 +472,7 @@ TEST_F(PmDialogTest, TextWiderThanItsStaticTakesTheFreeRoomBesideIt) {
 
 TEST_F(PmDialogTest, ColumnsParameterPutsEachWordAtItsCharacterCell) {
   LoadShown();
-  QFont dialog = PmDialogFont();
+  QFont dialog = DialogFont(f.hwndDlg);
   LONG x, y, cx, cy;
   PmDuToPixels(dialog, 0, 0, 1000, 8, &x, &y, &cx, &cy);
   double cell = 4.5 * cx / 1000.0;
@@ -581,15 +581,47 @@ TEST_F(PmDialogTest, ControlOfAHiddenDialogTakesTheFocusAndMoves) {
   EXPECT_EQ(FocusId(), TID_MNEMONIC);
 }
 
-TEST_F(PmDialogTest, LargeApplicationFontShrinksUntilThePageFits) {
+// The font a template is fitted in: the largest half-point size no larger
+// than the base font in which the template fits the area; the base font
+// itself when it fits, the smallest readable one when nothing fits.
+TEST_F(PmDialogTest, FontToFitIsTheLargestSizeInWhichTheTemplateFits) {
+  QFont base = QApplication::font();
+  base.setPointSizeF(20);
+  struct ROW {
+    QSize area;
+    bool fShrinks;
+  } rows[] = {{QSize(4000, 4000), false}, {QSize(458, 392), true}, {QSize(20, 20), true}};
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.area.width());
+    QFont f = PmFontToFit(base, 300, 190, r.area);
+    LONG x, y, cx, cy;
+    PmDuToPixels(f, 0, 0, 300, 190, &x, &y, &cx, &cy);
+    if (!r.fShrinks) {
+      EXPECT_EQ(f.pointSizeF(), 20);
+      continue;
+    }
+    EXPECT_LT(f.pointSizeF(), 20);
+    if (f.pointSizeF() > 5.0) {
+      EXPECT_LE(cx, r.area.width());
+      EXPECT_LE(cy, r.area.height());
+      // half a point more would not fit
+      QFont larger = f;
+      larger.setPointSizeF(f.pointSizeF() + 0.5);
+      PmDuToPixels(larger, 0, 0, 300, 190, &x, &y, &cx, &cy);
+      EXPECT_TRUE(cx > r.area.width() || cy > r.area.height());
+    }
+  }
+}
+
+// A dialog that no notebook sizes is laid out in the system font, however
+// large it is.
+TEST_F(PmDialogTest, DialogOutsideANotebookKeepsTheSystemFont) {
   AppLookKept kept;
-  kept.UsePoints(20);
-  QFont f = PmDialogFont();
-  EXPECT_LT(f.pointSizeF(), 20);
-  LONG x, y, cx, cy;
-  PmDuToPixels(f, 0, 0, 300, 190, &x, &y, &cx, &cy);
-  EXPECT_LE(cx, 570);
-  EXPECT_LE(cy, 479);
+  QFont system = kept.UsePoints(20);
+  f.hwndFrame = CreateFrame(&f.hwndClient);
+  HWND hwndDlg = WinLoadDlg(f.hwndClient, f.hwndClient, TestDlgProc, NULLHANDLE, TID_PAGEDLG, NULL);
+  ASSERT_NE(hwndDlg, NULLHANDLE);
+  EXPECT_EQ(DialogFont(hwndDlg).pointSizeF(), system.pointSizeF());
 }
 
 // The push button with the focus is the one Enter presses, and it wears
@@ -757,7 +789,7 @@ TEST_F(PmDialogTest, VisibleTemplateShowsAtLoadAndFocusesFirstTabStop) {
   EXPECT_EQ(FocusId(), DID_OK);
   // placed 10, 10 units from the client's lower left corner
   LONG x, y, cx, cy;
-  PmDuToPixels(PmDialogFont(), 10, 10, 80, 40, &x, &y, &cx, &cy);
+  PmDuToPixels(DialogFont(hwndDlg), 10, 10, 80, 40, &x, &y, &cx, &cy);
   SWP swp;
   WinQueryWindowPos(hwndDlg, &swp);
   EXPECT_EQ(swp.x, x);

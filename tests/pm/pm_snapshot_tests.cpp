@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <sys/stat.h>
 
+#include "capture.h"
 #include "pmfixture.h"
-#include "pmsnapshot.h"
 
 class PmSnapshotTest : public PmTest {
 protected:
@@ -59,7 +59,7 @@ protected:
   // until the hook ends it; returns the hook's result.
   int Take(const QString &dir, LONG x = 0, LONG y = 0) {
     int result = -1;
-    PmArmSnapshot(dir.toUtf8().constData(), &result);
+    ArmSnapshot(dir.toUtf8().constData(), &result);
     WinSetWindowPos(hwndFrame, NULLHANDLE, x, y, 570, 479, 0x8B);
     QMSG q;
     EXPECT_FALSE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
@@ -86,7 +86,7 @@ TEST_F(PmSnapshotTest, EveryPageIsWrittenWhenTheLoopFirstWaits) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   int result = -1;
-  PmArmSnapshot(dir.path().toUtf8().constData(), &result);
+  ArmSnapshot(dir.path().toUtf8().constData(), &result);
   EXPECT_EQ(result, 1); // nothing written yet
   WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, 570, 479, 0x8B);
   QMSG q;
@@ -135,7 +135,7 @@ TEST_F(PmSnapshotTest, EveryPageIsWrittenWhenTheLoopFirstWaits) {
 TEST_F(PmSnapshotTest, UnwritableDirectoryFails) {
   Build(1);
   int result = -1;
-  PmArmSnapshot("/nonexistent/dir", &result);
+  ArmSnapshot("/nonexistent/dir", &result);
   WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, 570, 479, 0x8B);
   QMSG q;
   EXPECT_FALSE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
@@ -241,7 +241,7 @@ TEST_F(PmSnapshotTest, HiddenAndLaterControlsAreDescribed) {
     app.setPixelSize(px);
     QApplication::setFont(app);
     Build(1);
-    QFontMetricsF fm(PmDialogFont());
+    QFontMetricsF fm(DialogFont(dlgs[0]));
     if (fm.averageCharWidth() / 4.0 < 1.0 || fm.height() / 8.0 < 1.0) {
       WinDestroyWindow(hwndFrame);
       dlgs.clear();

@@ -780,8 +780,11 @@ TEST_F(PmTest, UnknownHandlesFailCleanly) {
   EXPECT_TRUE(WinIsWindowVisible(hwndFrame));
 }
 
+// The line names the program by its process's name.
 TEST(PmInit, NoDisplayEndsWithOneClearLine) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string line = std::string("^") + program_invocation_short_name +
+                           ": no display to open the window on; set DISPLAY or WAYLAND_DISPLAY\n$";
   EXPECT_EXIT(
       {
         unsetenv("DISPLAY");
@@ -790,8 +793,7 @@ TEST(PmInit, NoDisplayEndsWithOneClearLine) {
         WinInitialize(0);
         exit(0);
       },
-      ::testing::ExitedWithCode(1),
-      "^tolvane: no display to open the window on; set DISPLAY or WAYLAND_DISPLAY\n$");
+      ::testing::ExitedWithCode(1), line);
 }
 
 // A display that is named but cannot be opened (a stale DISPLAY in a remote
@@ -799,6 +801,10 @@ TEST(PmInit, NoDisplayEndsWithOneClearLine) {
 // after the toolkit's own reason, instead of the toolkit's abort.
 TEST(PmInit, UnreachableDisplayEndsWithAClearLine) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string lines =
+      std::string("could not connect to display /nonexistent-tolvane/X0:0\n(.*\n)*") +
+      program_invocation_short_name +
+      ": the display \"/nonexistent-tolvane/X0:0\" cannot be opened\n$";
   EXPECT_EXIT(
       {
         setenv("DISPLAY", "/nonexistent-tolvane/X0:0", 1);
@@ -807,7 +813,5 @@ TEST(PmInit, UnreachableDisplayEndsWithAClearLine) {
         WinInitialize(0);
         exit(0);
       },
-      ::testing::ExitedWithCode(1),
-      "could not connect to display /nonexistent-tolvane/X0:0\n(.*\n)*"
-      "tolvane: the display \"/nonexistent-tolvane/X0:0\" cannot be opened\n$");
+      ::testing::ExitedWithCode(1), lines);
 }

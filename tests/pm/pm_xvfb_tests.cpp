@@ -19,7 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "pmint.h"
+#include "pm/qt/windows.h"
 #include "pmwin.h"
 #include "testres.h"
 

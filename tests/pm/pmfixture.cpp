@@ -53,6 +53,11 @@ QWidget *WidgetOf(HWND hwnd) {
   return pw ? pw->w : nullptr;
 }
 
+QFont DialogFont(HWND hwndDlg) {
+  QWidget *w = WidgetOf(hwndDlg);
+  return w ? w->font() : QFont();
+}
+
 ::testing::AssertionResult WindowPosIs(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy) {
   SWP swp;
   if (!WinQueryWindowPos(hwnd, &swp))

@@ -14,7 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "pmint.h"
+#include "pm/qt/controls.h"
+#include "pm/qt/dialogs.h"
+#include "pm/qt/notebook.h"
+#include "pm/qt/text.h"
+#include "pm/qt/units.h"
+#include "pm/qt/windows.h"
 #include "pmwin.h"
 #include "testres.h"
 
@@ -43,6 +48,8 @@ MRESULT TestDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 std::vector<EVT> EventsOf(HWND hwnd, ULONG msg);
 void Settle();
 QWidget *WidgetOf(HWND hwnd);
+// The font a dialog is laid out in.
+QFont DialogFont(HWND hwndDlg);
 // Whether a window's PM rectangle is x, y, cx, cy (as WinQueryWindowPos
 // tells it).
 ::testing::AssertionResult WindowPosIs(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy);

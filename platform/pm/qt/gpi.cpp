@@ -6,7 +6,8 @@
 #include <cstring>
 #include <map>
 
-#include "pmint.h"
+#include "realize.h"
+#include "text.h"
 
 namespace {
 struct PS {

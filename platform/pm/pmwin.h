@@ -415,7 +415,13 @@ BOOL WinIsWindowVisible(HWND hwnd);
 BOOL WinSetWindowText(HWND hwnd, PCSZ pszText);
 LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer);
 HWND WinWindowFromID(HWND hwndParent, ULONG id);
+// QW_TOP and QW_BOTTOM of HWND_DESKTOP give the first and last top level
+// window; QW_NEXT and QW_PREV go from one sibling to the next, in the order
+// they were made.
 HWND WinQueryWindow(HWND hwnd, LONG lCode);
+// The name of a window's class: a registered class's name, or for the
+// predefined classes "#" and the class number ("#3" for WC_BUTTON).
+LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCH pch);
 #define QWS_ID (-1)
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index);
 
@@ -429,6 +435,10 @@ MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
                 PVOID pCreateParams);
 BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult);
+// Converts points between dialog units of a dialog's font and its window
+// coordinates (pixels): to window coordinates with fCalcWindowCoords TRUE,
+// to dialog units, each rounded to the nearest, with FALSE.
+BOOL WinMapDlgPoints(HWND hwndDlg, PPOINTL prgwptl, ULONG cwpt, BOOL fCalcWindowCoords);
 BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText);
 ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG cchBufferMax, PSZ pchBuffer);
 

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "pmsnapshot.h"
+#include "capture.h"
 
 int TolvaneProgramMain(void);
 
@@ -62,7 +62,7 @@ int main(int argc, char **argv) {
   }
 
   int result = 1;
-  PmArmSnapshot(dir, &result);
+  ArmSnapshot(dir, &result);
   int rc = TolvaneProgramMain();
   if (result != 0) {
     if (result == 1)

@@ -1,8 +1,9 @@
 // Texts of the window manager: code page 850, UTF-8 and mnemonics.
-#include <QString>
+#include "text.h"
+
 #include <cstring>
 
-#include "pmint.h"
+#include "utf8.h"
 
 // Code page 850 to Unicode, all 256 code points. The lower half is ASCII
 // (control codes such as the line feed stay control codes).
@@ -38,60 +39,10 @@ QString PmCp850ToUnicode(const char *psz, size_t cch) {
   return s;
 }
 
-// Strict UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
-// Returns how many bytes from the start are whole, valid characters. When
-// the first fault is a character cut short (its lead byte and fewer of the
-// continuation bytes it announces, then another byte or the end), *pcbCut
-// is the length of that stump, else 0; *pfMulti tells whether the valid part
-// holds a character of more than one byte.
-static size_t Utf8Prefix(const std::string &s, size_t *pcbCut, bool *pfMulti) {
-  const unsigned char *b = (const unsigned char *)s.data(), *p = b, *e = b + s.size();
-  *pcbCut = 0;
-  *pfMulti = false;
-  while (p < e) {
-    unsigned c = *p;
-    if (c < 0x80) {
-      ++p;
-      continue;
-    }
-    int n;
-    unsigned cp;
-    if (c >= 0xc2 && c <= 0xdf)
-      n = 1, cp = c & 0x1f;
-    else if (c >= 0xe0 && c <= 0xef)
-      n = 2, cp = c & 0x0f;
-    else if (c >= 0xf0 && c <= 0xf4)
-      n = 3, cp = c & 0x07;
-    else
-      break;
-    int have = 0;
-    while (have < n && p + 1 + have < e && (p[1 + have] & 0xc0) == 0x80) {
-      cp = (cp << 6) | (p[1 + have] & 0x3f);
-      ++have;
-    }
-    if (have < n) {
-      *pcbCut = (size_t)(1 + have);
-      break;
-    }
-    if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10ffff)) ||
-        (cp >= 0xd800 && cp <= 0xdfff))
-      break;
-    p += 1 + n;
-    *pfMulti = true;
-  }
-  return (size_t)(p - b);
-}
-
-static bool IsUtf8(const std::string &s) {
-  size_t cbCut;
-  bool fMulti;
-  return Utf8Prefix(s, &cbCut, &fMulti) == s.size();
-}
-
 QString PmText(const std::string &raw) {
   size_t cbCut;
   bool fMulti;
-  size_t n = Utf8Prefix(raw, &cbCut, &fMulti);
+  size_t n = utf8::ValidPrefix(raw.data(), raw.size(), &cbCut, &fMulti);
   if (n == raw.size())
     return QString::fromUtf8(raw.data(), (qsizetype)raw.size());
   // UTF-8 cut to a buffer's length, the last character split (and perhaps
@@ -104,15 +55,9 @@ QString PmText(const std::string &raw) {
 }
 
 size_t PmTextFits(const std::string &raw, size_t cbMax) {
-  if (raw.size() <= cbMax)
-    return raw.size();
-  size_t n = cbMax;
   // in UTF-8 the cut goes before the character it would split; in code
   // page 850 every byte is a character
-  if (IsUtf8(raw))
-    while (n > 0 && ((unsigned char)raw[n] & 0xc0) == 0x80)
-      --n;
-  return n;
+  return utf8::Fits(raw.data(), raw.size(), cbMax);
 }
 
 QString PmTemplateText(PCSZ psz, ULONG codePage) {

@@ -5,7 +5,8 @@
 #include <QScopeGuard>
 #include <QWidget>
 
-#include "pmint.h"
+#include "text.h"
+#include "windows.h"
 
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
                     ULONG flStyle) {

@@ -1,0 +1,5 @@
+// Frame windows.
+#pragma once
+
+// Registers WC_FRAME.
+void PmRegisterFrameClass();
