@@ -249,6 +249,49 @@ TEST_F(PmBookTest, TemplateFitsThePageAtTheDefaultSize) {
   }
 }
 
+// A dialog page takes the largest font, no larger than the application's,
+// in which its template fits the page area: every page the same one, a
+// smaller one when the notebook shrinks and the application's own again
+// once the notebook has room for it; the controls stay at their units.
+TEST_F(PmBookTest, PageFontFollowsThePageAreaUpToTheApplicationFont) {
+  AppLookKept kept;
+  QFont app = kept.UsePoints(20);
+  Build();
+  struct ROW {
+    QSize notebook;
+    bool fAppFont;
+  } rows[] = {{QSize(570, 479), false},
+              {QSize(2400, 1800), true},
+              {QSize(480, 400), false},
+              {QSize(570, 479), false}};
+  qreal atDefault = 0;
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.notebook.width());
+    WinSetWindowPos(hwndNB, NULLHANDLE, 0, 0, r.notebook.width(), r.notebook.height(),
+                    SWP_SIZE | SWP_MOVE);
+    Settle();
+    QFont f = DialogFont(dlgs[0]);
+    for (HWND h : dlgs)
+      EXPECT_EQ(DialogFont(h), f);
+    if (r.fAppFont)
+      EXPECT_EQ(f.pointSizeF(), app.pointSizeF());
+    else
+      EXPECT_LT(f.pointSizeF(), app.pointSizeF());
+    if (r.notebook == QSize(570, 479)) {
+      if (atDefault == 0)
+        atDefault = f.pointSizeF();
+      EXPECT_EQ(f.pointSizeF(), atDefault); // the same again after a detour
+    }
+    QWidget *dlg = WidgetOf(dlgs[0]);
+    LONG x, y, cx, cy;
+    PmDuToPixels(f, 0, 0, 300, 190, &x, &y, &cx, &cy);
+    EXPECT_LE(cx, dlg->width());
+    EXPECT_LE(cy, dlg->height());
+    PmDuToPixels(f, 37, 6, 50, 14, &x, &y, &cx, &cy);
+    EXPECT_TRUE(WindowPosIs(WinWindowFromID(dlgs[0], DID_CANCEL), x, y, cx, cy));
+  }
+}
+
 TEST_F(PmBookTest, SetDimensionsSizesTheMajorTabs) {
   Build();
   PMWND *pw = PmFind(hwndNB);
