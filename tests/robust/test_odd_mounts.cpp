@@ -369,16 +369,14 @@ TEST_F(OddHost, NetworkHelpersAreAllWaitedFor) {
 
 // A network drive's answer is kept for the host's life, a failure the
 // helper told as well: the drive is asked once, however often its sizes
-// are queried.
+// are queried. Every helper is started at the first drive query.
 TEST_F(OddHost, NetworkDriveFailureIsKeptLikeAnAnswer) {
-  MakeMountPoint("/net/gone");
-  MakeMountPoint("/net/here");
+  MakeMountPoint("/net/here"); // D: is not there when its helper asks
   Write("mountinfo", kRootLine + MountLine(30, "0:55", "/", "/net/gone", "nfs4", "srv:/gone") +
                          MountLine(31, "0:56", "/", "/net/here", "nfs4", "srv:/here"));
   Start();
   FSALLOCATE fa{};
-  ASSERT_EQ(DosQueryFSInfo(5, FSIL_ALLOC, &fa, sizeof fa), (APIRET)NO_ERROR); // E:, the table read
-  Remove("fs/net/gone"); // D: now fails when asked
+  ASSERT_EQ(DosQueryFSInfo(5, FSIL_ALLOC, &fa, sizeof fa), (APIRET)NO_ERROR); // E:
   APIRET first = DosQueryFSInfo(4, FSIL_ALLOC, &fa, sizeof fa);
   EXPECT_NE(first, (APIRET)NO_ERROR);
   MakeMountPoint("/net/gone");

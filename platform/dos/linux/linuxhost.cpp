@@ -5,6 +5,7 @@
 #include "linuxhost.h"
 
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 
 #include <array>
 #include <cerrno>
@@ -33,9 +34,6 @@ struct DriveInfo {
   lx::BlockDevice device;
   bool haveVolume = false;
   FsVolume volume;
-  bool haveNetAnswer = false;
-  APIRET netRc = NO_ERROR; // the answer's result: a failure is kept too
-  struct statvfs netAnswer {};
 };
 
 class LinuxHostImpl : public Host {
@@ -155,7 +153,15 @@ private:
     // A table longer than that ends in a cut line, which is dropped.
     if (text.size() >= kMaxTable)
       text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
-    std::vector<DriveMount> sel = SelectDrives(ParseMountInfo(text));
+    std::vector<MountEntry> mounts = ParseMountInfo(text);
+    // a helper must not close its copies of files on these before it has
+    // answered: closing one may wait for the file system as long
+    std::vector<dev_t> slow;
+    for (const MountEntry &m : mounts)
+      if (IsNetworkFsType(m.fsType) || IsFuseFsType(m.fsType))
+        slow.push_back(makedev(m.major, m.minor));
+    slow_.SetSlowDevices(std::move(slow));
+    std::vector<DriveMount> sel = SelectDrives(mounts);
     for (size_t i = 0; i < sel.size() && i + 2 < 26; ++i) {
       DriveInfo &d = drives_[i + 2];
       d.present = true;
@@ -165,6 +171,21 @@ private:
       // asked through a helper too, and so is whatever lies beneath one
       d.needsHelper = d.dm.network || d.dm.behindRemoteOrFuse || IsFuseFsType(d.dm.mount.fsType);
     }
+  }
+
+  // At the first drive query every drive that is asked through a helper
+  // gets its helper, all at once: they share one deadline, and a drive
+  // that answers in time has its answer whatever drives come before it.
+  void StartHelpers() {
+    if (helpersStarted_)
+      return;
+    helpersStarted_ = true;
+    std::vector<std::string> paths;
+    for (const DriveInfo &d : drives_)
+      if (d.present && d.needsHelper)
+        paths.push_back(d.path);
+    if (!paths.empty())
+      slow_.Start(paths);
   }
 
   // The block device behind a local drive, looked up once.
@@ -178,29 +199,17 @@ private:
 
   DriveInfo *Drive(ULONG drive) {
     LoadMounts();
+    StartHelpers();
     if (drive < 1 || drive > 26 || !drives_[drive - 1].present)
       return nullptr;
     return &drives_[drive - 1];
   }
 
   APIRET Statvfs(DriveInfo &d, struct statvfs &sv) {
-    if (d.needsHelper) {
-      if (d.haveNetAnswer) {
-        sv = d.netAnswer;
-        return d.netRc;
-      }
-      bool fAnswered = false;
-      APIRET rc = net_.Query(d.path, sv, &fAnswered);
-      // an answer, or a failure the helper told (a dead share's ENOTCONN),
-      // costs one helper process only; one that did not answer in time is
-      // not asked again by the helper runner itself
-      if (fAnswered) {
-        d.netAnswer = sv;
-        d.netRc = rc;
-        d.haveNetAnswer = true;
-      }
-      return rc;
-    }
+    // an answer, a failure the helper told (a dead share's ENOTCONN) and
+    // a time-out are each kept by the helper runner: one helper a drive
+    if (d.needsHelper)
+      return slow_.Query(d.path, sv);
     if (statvfs(d.path.c_str(), &sv) != 0)
       return ApiretFromErrno(errno);
     return NO_ERROR;
@@ -209,8 +218,9 @@ private:
   LinuxRoots roots_;
   lx::SysState sys_;
   bool loaded_ = false;
+  bool helpersStarted_ = false;
   std::array<DriveInfo, 26> drives_;
-  lx::NetStatvfs net_;
+  lx::SlowStatvfs slow_;
   lx::FileTable files_;
 };
 
