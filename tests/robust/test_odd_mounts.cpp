@@ -422,7 +422,8 @@ TEST_F(OddHost, FuseDrivesAreAskedThroughAHelper) {
               {"fuseblk", "E:ID_FS_TYPE=ntfs\n", true, "NTFS"},
               {"fuseblk", "E:ID_FS_USAGE=filesystem\nE:ID_FS_TYPE=exfat\n", true, "EXFAT"},
               {"fuseblk", "E:ID_FS_TYPE=nt fs/../x\n", true, "FUSEBLK"},
-              {"fuse.ntfs-3g", "E:ID_FS_TYPE=ntfs\n", true, "NTFS-3G"},
+              {"fuse.ntfs-3g", "E:ID_FS_TYPE=ntfs\n", true, "NTFS"},
+              {"fuse.ntfs-3g", "", true, "NTFS-3G"},
               {"fuseblk.exfat", "", true, "EXFAT"},
               {"ntfs3", "E:ID_FS_TYPE=ntfs\n", false, "NTFS3"}};
   for (const ROW &r : rows) {

@@ -32,9 +32,18 @@ struct DriveInfo {
   bool needsHelper = false; // may wait for the network
   bool haveDevice = false;
   lx::BlockDevice device;
-  bool haveVolume = false;
-  FsVolume volume;
+  bool haveFacts = false; // label, serial and type of a local drive's device
+  lx::VolumeFacts facts;
+  bool haveNetVolume = false;
+  FsVolume netVolume;
 };
+
+// A FUSE driver of a disk: "fuseblk" (ntfs-3g, exfat-fuse), or a "fuse."
+// type whose source is a device.
+bool IsFuseDisk(const MountEntry &m) {
+  return IsFuseFsType(m.fsType) && !IsNetworkFsType(m.fsType) &&
+         (m.fsType == "fuseblk" || m.source.compare(0, 5, "/dev/") == 0);
+}
 
 class LinuxHostImpl : public Host {
 public:
@@ -70,44 +79,50 @@ public:
     DriveInfo *d = Drive(drive);
     if (!d)
       return ERROR_INVALID_DRIVE;
-    if (d->haveVolume) {
-      out = d->volume;
+    if (!d->dm.network) {
+      out = Facts(*d).volume;
       return NO_ERROR;
     }
-    if (d->dm.network) {
+    if (!d->haveNetVolume) {
       // A network file system has no label; its serial is the file
       // system id the server gives.
       struct statvfs sv {};
       APIRET rc = Statvfs(*d, sv);
       if (rc != NO_ERROR)
         return rc;
-      d->volume.serial = static_cast<uint32_t>(sv.f_fsid & 0xFFFFFFFFu);
-      d->volume.label.clear();
-    } else {
-      d->volume = lx::LookUpVolume(roots_, Device(*d));
+      d->netVolume.serial = static_cast<uint32_t>(sv.f_fsid & 0xFFFFFFFFu);
+      d->haveNetVolume = true;
     }
-    d->haveVolume = true;
-    out = d->volume;
+    out = d->netVolume;
     return NO_ERROR;
   }
 
   APIRET DriveAttach(ULONG drive, FsAttach &out) override {
-    DriveInfo *d = Drive(drive);
+    LoadMounts();
+    DriveInfo *d = nullptr;
+    if (drive >= kFirstUnlettered) {
+      // a file system without a letter
+      if (drive - kFirstUnlettered < unlettered_.size())
+        d = &unlettered_[drive - kFirstUnlettered];
+    } else {
+      d = Drive(drive);
+    }
     if (!d)
       return ERROR_INVALID_DRIVE;
     FsAttach a;
     a.type = d->dm.network ? FSAT_REMOTEDRV : FSAT_LOCALDRV;
-    a.name = std::string(1, static_cast<char>('A' + drive - 1)) + ":";
+    if (drive <= 26)
+      a.name = std::string(1, static_cast<char>('A' + drive - 1)) + ":";
     // A FUSE file system is driven by its subtype: "fuse.sshfs" is SSHFS.
     std::string_view type = StripFusePrefix(d->dm.mount.fsType);
     if (type.empty())
       type = d->dm.mount.fsType;
-    // A disk driven through FUSE with no subtype (ntfs-3g and exfat-fuse
-    // mount as plain "fuseblk") is named by the file system the device
-    // database found on it, so that NTFS and exFAT disks differ.
-    std::string onDisk;
-    if (type == "fuseblk" && lx::DiskFsType(roots_, Device(*d), onDisk))
-      type = onDisk;
+    // A disk driven through FUSE is named by the file system on it, so
+    // that NTFS and exFAT disks differ ("fuseblk" names the transport):
+    // as the device database or the superblock tells it, which reads the
+    // device, not the file system.
+    if (IsFuseDisk(d->dm.mount) && !Facts(*d).fsType.empty())
+      type = Facts(*d).fsType;
     for (char c : type)
       a.fsdName.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
     if (d->dm.network)
@@ -162,8 +177,9 @@ private:
         slow.push_back(makedev(m.major, m.minor));
     slow_.SetSlowDevices(std::move(slow));
     std::vector<DriveMount> sel = SelectDrives(mounts);
-    for (size_t i = 0; i < sel.size() && i + 2 < 26; ++i) {
-      DriveInfo &d = drives_[i + 2];
+    for (size_t i = 0; i < sel.size(); ++i) {
+      // C: to Z: in order; the rest have no letter
+      DriveInfo &d = i + 2 < 26 ? drives_[i + 2] : unlettered_.emplace_back();
       d.present = true;
       d.dm = sel[i];
       d.path = roots_.fsRoot + d.dm.mount.mountPoint;
@@ -188,6 +204,16 @@ private:
       slow_.Start(paths);
   }
 
+  // What the device behind a local drive tells of its volume, looked up
+  // once.
+  const lx::VolumeFacts &Facts(DriveInfo &d) {
+    if (!d.haveFacts) {
+      d.facts = lx::LookUpVolume(roots_, Device(d));
+      d.haveFacts = true;
+    }
+    return d.facts;
+  }
+
   // The block device behind a local drive, looked up once.
   const lx::BlockDevice &Device(DriveInfo &d) {
     if (!d.haveDevice) {
@@ -208,11 +234,12 @@ private:
   APIRET Statvfs(DriveInfo &d, struct statvfs &sv) {
     // an answer, a failure the helper told (a dead share's ENOTCONN) and
     // a time-out are each kept by the helper runner: one helper a drive
+    APIRET rc = NO_ERROR;
     if (d.needsHelper)
-      return slow_.Query(d.path, sv);
-    if (statvfs(d.path.c_str(), &sv) != 0)
-      return ApiretFromErrno(errno);
-    return NO_ERROR;
+      rc = slow_.Query(d.path, sv);
+    else if (statvfs(d.path.c_str(), &sv) != 0)
+      rc = ApiretFromErrno(errno);
+    return rc;
   }
 
   LinuxRoots roots_;
@@ -220,6 +247,7 @@ private:
   bool loaded_ = false;
   bool helpersStarted_ = false;
   std::array<DriveInfo, 26> drives_;
+  std::vector<DriveInfo> unlettered_; // past Z:, in the order they come
   lx::SlowStatvfs slow_;
   lx::FileTable files_;
 };

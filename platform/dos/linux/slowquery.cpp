@@ -25,6 +25,7 @@
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -263,11 +264,25 @@ void SlowStatvfs::Finish(Helper &h, Helper::State state) {
     // It may be asleep for good: told to end, and not waited for.
     kill(h.pid, SIGKILL);
   }
-  // One that answered does nothing but end now; it is reaped then (its
-  // end may wait as well, on its copies of slow files).
   h.state = state;
   close(h.fd);
   h.fd = -1;
+  // One that answered does nothing but end now. It is waited for, so that
+  // no zombie is left when no query follows; but until the deadline only,
+  // as even its end may wait (on its copies of slow files). Then it is
+  // left to ReapFinished.
+  while (state == Helper::kAnswered) {
+    int status = 0;
+    pid_t r = waitpid(h.pid, &status, WNOHANG);
+    if (r == h.pid || (r < 0 && errno == ECHILD)) {
+      children_.erase(std::remove(children_.begin(), children_.end(), h.pid), children_.end());
+      break;
+    }
+    if (MonotonicNs() >= deadlineNs_)
+      break;
+    timespec pause{0, 100000};
+    nanosleep(&pause, nullptr);
+  }
   ReapFinished();
 }
 
