@@ -50,6 +50,13 @@ public:
   explicit LinuxHostImpl(const LinuxRoots &roots) : roots_(roots) {}
 
   APIRET SysValue(ULONG index, uint64_t &value) override {
+    if (lx::IsMemoryValue(index) && !sys_.haveCgroups) {
+      LoadMounts();
+      std::string text;
+      if (lx::ReadSmallFile(roots_.proc + "/self/cgroup", text, 65536))
+        sys_.cgroups = lx::MemoryCgroupDirs(text, cgroupMounts_, roots_.fsRoot);
+      sys_.haveCgroups = true;
+    }
     return lx::QuerySysValue(roots_, sys_, index, value);
   }
   APIRET DevConfig(ULONG item, uint8_t &value) override {
@@ -169,6 +176,9 @@ private:
     if (text.size() >= kMaxTable)
       text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
     std::vector<MountEntry> mounts = ParseMountInfo(text);
+    for (const MountEntry &m : mounts)
+      if (m.fsType == "cgroup" || m.fsType == "cgroup2")
+        cgroupMounts_.push_back(m);
     // a helper must not close its copies of files on these before it has
     // answered: closing one may wait for the file system as long
     std::vector<dev_t> slow;
@@ -248,6 +258,7 @@ private:
   bool helpersStarted_ = false;
   std::array<DriveInfo, 26> drives_;
   std::vector<DriveInfo> unlettered_; // past Z:, in the order they come
+  std::vector<MountEntry> cgroupMounts_;
   lx::SlowStatvfs slow_;
   lx::FileTable files_;
 };
