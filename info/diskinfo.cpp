@@ -15,6 +15,16 @@
 //
 // A record whose counts reach past its returned length is not trusted: the
 // drive keeps its attach fields as after a failed attach query.
+//
+// A letter with no drive reads "N/A": its queries say there is no such
+// drive, or that its root is not to be found. A drive that is there but does not
+// answer its allocation or volume query (a network drive whose server is
+// gone, a share the user may not read) keeps its name and still gets its
+// attach fields; QueryRc holds the failed query's code, so that the pages
+// can say why it shows no sizes.
+//
+// The file systems that got no letter are counted by type from the attach
+// query by ordinal, FSA_FIRST_UNLETTERED on.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -105,11 +115,41 @@ static BOOL StoreAttach(DRIVE *d, const BYTE *pRecord, ULONG cbRecord) {
   return TRUE;
 }
 
+// Whether a query's code says that there is no drive.
+static BOOL NoDrive(APIRET rc) {
+  return rc == ERROR_INVALID_DRIVE || rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND;
+}
+
+// Counts the file systems without a letter into NoLetter, by the type
+// their attach records give.
+static void CountUnlettered(BYTE *pAttach) {
+  ULONG Ordinal;
+  ULONG cbAttach;
+  USHORT iType;
+
+  NoLetter.Local = 0;
+  NoLetter.Remote = 0;
+  for (Ordinal = FSA_FIRST_UNLETTERED; Ordinal < FSA_FIRST_UNLETTERED + 0xFFFF; Ordinal++) {
+    cbAttach = ATTACH_BUFFER;
+    if (DosQueryFSAttach(NULL, Ordinal, FSAIL_DRVNUMBER, (PFSQBUFFER2)pAttach, &cbAttach) !=
+        NO_ERROR)
+      break;
+    if (cbAttach < ATTACH_HEADER)
+      continue;
+    memcpy(&iType, pAttach, 2);
+    if (iType == FSAT_LOCALDRV)
+      NoLetter.Local++;
+    else if (iType == FSAT_REMOTEDRV)
+      NoLetter.Remote++;
+  }
+}
+
 void GetDiskInfo(void) {
   ULONG n;
   DRIVE *d;
   INFO1 I1;
   INFO2 I2;
+  APIRET rcAlloc, rcVolume;
   BYTE *pAttach;
   ULONG cbAttach;
 
@@ -118,22 +158,29 @@ void GetDiskInfo(void) {
     snprintf(d->Drv, sizeof d->Drv, "%c:", (int)(64 + n));
 
     memset(&I1, 0, sizeof I1);
-    if (DosQueryFSInfo(n, FSIL_ALLOC, &I1, sizeof I1) != NO_ERROR) {
+    rcAlloc = DosQueryFSInfo(n, FSIL_ALLOC, &I1, sizeof I1);
+    if (NoDrive(rcAlloc)) {
       strcpy(d->Drv, "N/A");
       continue;
     }
     memset(&I2, 0, sizeof I2);
-    if (DosQueryFSInfo(n, FSIL_VOLSER, &I2, sizeof I2) != NO_ERROR) {
+    rcVolume = DosQueryFSInfo(n, FSIL_VOLSER, &I2, sizeof I2);
+    if (NoDrive(rcVolume)) {
       strcpy(d->Drv, "N/A");
       continue;
     }
 
-    CopyText(d->VolumeLabel, I2.VolumeLabel, sizeof d->VolumeLabel - 1);
-    d->VolumeSerialNum = I2.VolumeSerialNum;
-    d->SectorNum = I1.SectorNum;
-    d->BytesPerSector = (ULONG)I1.BytesPerSector;
-    d->UnitNum = I1.UnitNum;
-    d->UnitAvail = I1.UnitAvail;
+    if (rcVolume == NO_ERROR) {
+      CopyText(d->VolumeLabel, I2.VolumeLabel, sizeof d->VolumeLabel - 1);
+      d->VolumeSerialNum = I2.VolumeSerialNum;
+    }
+    if (rcAlloc == NO_ERROR) {
+      d->SectorNum = I1.SectorNum;
+      d->BytesPerSector = (ULONG)I1.BytesPerSector;
+      d->UnitNum = I1.UnitNum;
+      d->UnitAvail = I1.UnitAvail;
+    }
+    d->QueryRc = rcAlloc != NO_ERROR ? rcAlloc : rcVolume;
 
     // A buffer that cannot be had counts as a failed attach query.
     pAttach = (BYTE *)malloc(ATTACH_BUFFER);
@@ -145,6 +192,12 @@ void GetDiskInfo(void) {
         cbAttach = ATTACH_BUFFER;
       StoreAttach(d, pAttach, cbAttach);
     }
+    free(pAttach);
+  }
+
+  pAttach = (BYTE *)malloc(ATTACH_BUFFER);
+  if (pAttach != NULL) {
+    CountUnlettered(pAttach);
     free(pAttach);
   }
 }

@@ -54,11 +54,20 @@ typedef struct _Drive {
   ULONG BytesPerSector;
   ULONG UnitNum;
   ULONG UnitAvail;
+  ULONG QueryRc; // 0, or the code of the allocation or volume query that
+                 // failed for a drive that is there (no answer, no access)
 } DRIVE;
+
+// The file systems that got no drive letter, by attachment type.
+typedef struct _NoLetter {
+  ULONG Local;
+  ULONG Remote;
+} NOLETTER;
 
 extern SYS Sys;
 extern MEM Mem;
 extern DRIVE Drv[26]; // index n - 1 for drive number n (1 = A:)
+extern NOLETTER NoLetter;
 
 // The 4-byte buffer that receives the 32-bit DosQuerySysInfo values.
 extern ULONG Buf;

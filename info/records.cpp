@@ -7,6 +7,7 @@
 SYS Sys;
 MEM Mem;
 DRIVE Drv[26];
+NOLETTER NoLetter;
 
 // Receives one 32-bit value of each DosQuerySysInfo call whose value fits
 // 32 bits; the memory sizes and the millisecond count use 8-byte buffers.

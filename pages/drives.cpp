@@ -1,5 +1,6 @@
 // Helpers shared by the two drives pages.
 #include <cctype>
+#include <cstdio>
 
 #include "pages/drives.h"
 
@@ -21,4 +22,25 @@ double DriveTotal(const DRIVE *pDrv) {
 
 double DriveAvail(const DRIVE *pDrv) {
   return (double)pDrv->SectorNum * (double)pDrv->BytesPerSector * (double)pDrv->UnitAvail;
+}
+
+const CHAR *DriveTrouble(const DRIVE *pDrv) {
+  switch (pDrv->QueryRc) {
+  case NO_ERROR:
+    return NULL;
+  case ERROR_ACCESS_DENIED:
+    return "no access";
+  case ERROR_NOT_READY:
+  case ERROR_BAD_NETPATH:
+    return "no answer";
+  default:
+    return "failed";
+  }
+}
+
+void WriteNotShown(HWND hwnd, ULONG id, ULONG Count) {
+  CHAR String[64];
+
+  snprintf(String, sizeof String, "+%lu not shown", (unsigned long)Count);
+  WinSetDlgItemText(hwnd, id, String);
 }

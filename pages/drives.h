@@ -2,6 +2,7 @@
 #pragma once
 
 #include "info/info.h"
+#include "pmwin.h"
 
 // TRUE when the first n characters of a and b are equal, ignoring case.
 BOOL SameText(const CHAR *a, const CHAR *b, int n);
@@ -10,3 +11,11 @@ BOOL SameText(const CHAR *a, const CHAR *b, int n);
 // that no product wraps at 32 bits.
 double DriveTotal(const DRIVE *pDrv);
 double DriveAvail(const DRIVE *pDrv);
+
+// Why a drive that is there shows no sizes, in the words its size cell
+// shows ("no answer", "no access"); NULL when it answered.
+const CHAR *DriveTrouble(const DRIVE *pDrv);
+
+// Sets the text of control id to the count of drives left out: "+3 not
+// shown".
+void WriteNotShown(HWND hwnd, ULONG id, ULONG Count);

@@ -134,6 +134,13 @@ typedef FSQBUFFER2 *PFSQBUFFER2;
 // FSAIL_QUERYNAME names the drive by pszDeviceName ("E:"); FSAIL_DRVNUMBER
 // by ulOrdinal (1 = A:). *pcbBuffLength holds the buffer's size on entry
 // and the record's size on return.
+//
+// There may be more file systems than drive letters. Those that got none
+// answer FSAIL_DRVNUMBER from ordinal FSA_FIRST_UNLETTERED on, in the
+// order in which they would have got one, with an empty device name;
+// the ordinal after the last gives ERROR_INVALID_DRIVE. They have no
+// allocation or volume data (DosQueryFSInfo takes drive letters only).
+#define FSA_FIRST_UNLETTERED 27
 APIRET DosQueryFSAttach(PCSZ pszDeviceName, ULONG ulOrdinal, ULONG ulFSAInfoLevel,
                         PFSQBUFFER2 pfsqb, PULONG pcbBuffLength);
 

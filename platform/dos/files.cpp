@@ -4,7 +4,6 @@
 
 #include "host.h"
 
-
 APIRET DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cbFile, ULONG ulAttribute,
                ULONG fsOpenFlags, ULONG fsOpenMode, PEAOP2 peaop2) {
   (void)cbFile;      // sizes only a new file; files are never created

@@ -106,9 +106,9 @@ APIRET DosQueryFSAttach(PCSZ pszDeviceName, ULONG ulOrdinal, ULONG ulFSAInfoLeve
         pszDeviceName[2] != '\0')
       return ERROR_INVALID_DRIVE;
   } else {
-    if (ulOrdinal < 1 || ulOrdinal > 26)
+    if (ulOrdinal < 1)
       return ERROR_INVALID_DRIVE;
-    drive = ulOrdinal;
+    drive = ulOrdinal; // past 26: a file system without a letter
   }
 
   dos::FsAttach a;

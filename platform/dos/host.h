@@ -17,6 +17,9 @@ namespace dos {
 // The largest 32-bit unsigned value, which the entry points clamp to.
 constexpr uint64_t kMax32 = 0xFFFFFFFFull;
 
+// The number of the first file system without a drive letter.
+constexpr ULONG kFirstUnlettered = FSA_FIRST_UNLETTERED;
+
 // Allocation data before it is fitted into FSALLOCATE: the entry point
 // doubles sectorsPerUnit (and halves the unit counts) until units fits
 // 32 bits, so that units x sectors x bytes stays right.
@@ -52,7 +55,9 @@ public:
   // One DEVINFO_ item's byte.
   virtual APIRET DevConfig(ULONG item, uint8_t &value) = 0;
 
-  // Drives, 1 = A: ... 26 = Z:.
+  // Drives, 1 = A: ... 26 = Z:. DriveAttach also takes the numbers from
+  // kFirstUnlettered on: the file systems that got no letter, in the order
+  // they would have got one, ERROR_INVALID_DRIVE past the last.
   virtual APIRET DriveAlloc(ULONG drive, FsAlloc &out) = 0;
   virtual APIRET DriveVolume(ULONG drive, FsVolume &out) = 0;
   virtual APIRET DriveAttach(ULONG drive, FsAttach &out) = 0;

@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "doscalls.h"
 #include "dos/host.h"
+#include "doscalls.h"
 
 namespace {
 
@@ -186,12 +186,6 @@ TEST_F(EntryPoints, RejectsBadArgumentsWithoutAskingTheHost) {
       {"attach ordinal 0",
        [&] {
          return DosQueryFSAttach(nullptr, 0, FSAIL_DRVNUMBER, reinterpret_cast<PFSQBUFFER2>(rec),
-                                 &len);
-       },
-       ERROR_INVALID_DRIVE},
-      {"attach ordinal 27",
-       [&] {
-         return DosQueryFSAttach(nullptr, 27, FSAIL_DRVNUMBER, reinterpret_cast<PFSQBUFFER2>(rec),
                                  &len);
        },
        ERROR_INVALID_DRIVE},

@@ -173,6 +173,112 @@ TEST_F(FixtureHost, MemoryWithoutAvailableFigureOrFile) {
   dos::SetHost(was);
 }
 
+// Under a cgroup memory limit (v2 memory.max, v1 memory.limit_in_bytes,
+// on the process's cgroup or an ancestor up to the hierarchy's root) the
+// physical memory is the smallest limit where it is below MemTotal, and
+// public, private and shared memory are at most the least room a limit
+// leaves beside its usage. "max" and the v1 value for none are no limit.
+TEST_F(FixtureHost, MemoryUnderACgroupLimit) {
+  const uint64_t kMiB = 1ull << 20, kTotal = 16314888ull * 1024,
+                 kAvail = (9876543ull + 1024) * 1024;
+  const std::string kV2 = "40 28 0:30 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n",
+                    kV1 = "41 28 0:31 / /sys/fs/cgroup/memory rw - cgroup cgroup rw,memory\n";
+  struct ROW {
+    const char *what;
+    std::string mounts, procCgroup;
+    std::vector<std::pair<const char *, std::string>> files; // under root/sys/fs/cgroup
+    uint64_t physical, room;
+  } const rows[] = {
+      {"v2, 1 GiB",
+       kV2,
+       "0::/app.slice/tolv.scope\n",
+       {{"app.slice/tolv.scope/memory.max", "1073741824\n"},
+        {"app.slice/tolv.scope/memory.current", "104857600\n"}},
+       1024 * kMiB,
+       924 * kMiB},
+      {"v2, no limit", kV2, "0::/app.slice\n", {{"app.slice/memory.max", "max\n"}}, kTotal, kAvail},
+      {"v2, the ancestor's is smaller",
+       kV2,
+       "0::/a/b\n",
+       {{"a/b/memory.max", "max\n"},
+        {"a/memory.max", "536870912\n"},
+        {"a/memory.current", "524288000\n"}},
+       512 * kMiB,
+       12 * kMiB},
+      {"v2, the least room counts",
+       kV2,
+       "0::/a/b\n",
+       {{"a/b/memory.max", "1073741824\n"},
+        {"a/b/memory.current", "1048576000\n"},
+        {"a/memory.max", "2147483648\n"},
+        {"a/memory.current", "104857600\n"}},
+       1024 * kMiB,
+       24 * kMiB},
+      {"v2, usage over the limit",
+       kV2,
+       "0::/a\n",
+       {{"a/memory.max", "104857600\n"}, {"a/memory.current", "125829120\n"}},
+       100 * kMiB,
+       0},
+      {"v2, above the machine's memory",
+       kV2,
+       "0::/a\n",
+       {{"a/memory.max", "68719476736\n"}, {"a/memory.current", "1073741824\n"}},
+       kTotal,
+       kAvail},
+      {"v1, 1 GiB",
+       kV1 + kV2,
+       "4:memory:/docker/abc\n0::/\n",
+       {{"memory/docker/abc/memory.limit_in_bytes", "1073741824\n"},
+        {"memory/docker/abc/memory.usage_in_bytes", "0\n"},
+        {"memory/memory.limit_in_bytes", "9223372036854771712\n"}},
+       1024 * kMiB,
+       1024 * kMiB},
+      {"v1, no limit",
+       kV1,
+       "4:memory:/docker/abc\n",
+       {{"memory/docker/abc/memory.limit_in_bytes", "9223372036854771712\n"}},
+       kTotal,
+       kAvail},
+      {"v1 beside other controllers",
+       "41 28 0:31 / /sys/fs/cgroup/memory rw - cgroup cgroup rw,cpu,memory\n",
+       "3:cpu,memory:/x\n",
+       {{"memory/x/memory.limit_in_bytes", "268435456\n"}},
+       256 * kMiB,
+       256 * kMiB},
+      {"a container's mount of its own cgroup",
+       "41 28 0:31 /docker/abc /sys/fs/cgroup/memory rw - cgroup cgroup rw,memory\n",
+       "4:memory:/docker/abc\n",
+       {{"memory/memory.limit_in_bytes", "268435456\n"}},
+       256 * kMiB,
+       256 * kMiB},
+      {"a path outside the mount's root",
+       "41 28 0:31 /other /sys/fs/cgroup/memory rw - cgroup cgroup rw,memory\n",
+       "4:memory:/docker/abc\n",
+       {{"memory/memory.limit_in_bytes", "268435456\n"}},
+       kTotal,
+       kAvail},
+      {"no cgroup mounted", "", "0::/a\n", {{"a/memory.max", "1073741824\n"}}, kTotal, kAvail},
+      {"garbage", kV2, "0::/a\n", {{"a/memory.max", "12ab\n"}}, kTotal, kAvail},
+  };
+  const std::string base = "28 1 8:1 / / rw,relatime - ext4 /dev/tolv-none-1 rw\n";
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.what);
+    fs::remove_all(dir_ / "root/sys");
+    Write(dir_ / "mountinfo", base + r.mounts);
+    Write(dir_ / "proc/self/cgroup", r.procCgroup);
+    for (const auto &[file, text] : r.files)
+      Write(dir_ / "root/sys/fs/cgroup" / file, text);
+    Restart();
+    EXPECT_EQ(Value64(QSV_TOTPHYSMEM), r.physical);
+    EXPECT_EQ(Value64(QSV_TOTAVAILMEM), std::min(kAvail, r.room));
+    EXPECT_LE(Value64(QSV_MAXPRMEM), std::min(kAvail, r.room));
+    EXPECT_LE(Value64(QSV_MAXSHMEM), std::min(kAvail, r.room));
+    // resident memory stays the machine's
+    EXPECT_EQ(Value64(QSV_TOTRESMEM), (16314888ull - 9876543) * 1024);
+  }
+}
+
 TEST_F(FixtureHost, DeviceConfigurationFromSysAndCpuinfo) {
   struct Row {
     ULONG item;

@@ -229,7 +229,9 @@ TEST(SelectDrives, MountsCoveredFromAboveAreNoDrives) {
   }
 }
 
-TEST(SelectDrives, LettersStopAtZ) {
+// There are letters for 24 drives; the others come after in the same
+// order, to be counted.
+TEST(SelectDrives, MoreDrivesThanLetters) {
   std::string text = Line(1, "8:0", "/", "ext4", "/dev/sda");
   for (int i = 0; i < 30; ++i) {
     char name[16];
@@ -238,9 +240,11 @@ TEST(SelectDrives, LettersStopAtZ) {
         Line(10 + i, "8:" + std::to_string(100 + i), name, "ext4", "/dev/sdx" + std::to_string(i));
   }
   std::vector<dos::DriveMount> drives = dos::SelectDrives(dos::ParseMountInfo(text));
-  ASSERT_EQ(drives.size(), 24u); // C: to Z:
+  ASSERT_EQ(drives.size(), 31u);
   EXPECT_EQ(drives[1].mount.mountPoint, "/mnt/d00");
-  EXPECT_EQ(drives[23].mount.mountPoint, "/mnt/d22");
+  EXPECT_EQ(drives[23].mount.mountPoint, "/mnt/d22"); // Z:
+  EXPECT_EQ(drives[24].mount.mountPoint, "/mnt/d23"); // the first without a letter
+  EXPECT_EQ(drives[30].mount.mountPoint, "/mnt/d29");
 }
 
 TEST(SelectDrives, NoRootNoDrives) {

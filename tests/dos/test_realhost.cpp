@@ -3,12 +3,14 @@
 // a running and with a stopped server).
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
@@ -703,6 +705,197 @@ TEST_F(RealHost, ServerStoppedByAKilledRunIsNotLeftStopped) {
       kill(p, SIGKILL);
   }
   realhost::TakeOffLeftovers();
+}
+
+// NTFS and exFAT disks driven through FUSE ("fuseblk" in the mount table)
+// are named by the file system on the disk, as the superblock gives it
+// where no device database has it, and show their sizes.
+TEST_F(RealHost, FuseDisksAreNamedByTheirFileSystem) {
+  struct ROW {
+    realhost::FuseDisk kind;
+    const char *label, *fsd;
+  } rows[] = {{realhost::FuseDisk::kNtfs3g, "TOLVNTFS", "NTFS"},
+              {realhost::FuseDisk::kExfatFuse, "TOLVEXFAT", "EXFAT"}};
+  std::string skipped;
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.fsd);
+    if (std::string why = realhost::WhyNoFuseDisk(r.kind); !why.empty()) {
+      skipped += why + "; ";
+      continue;
+    }
+    realhost::FuseDiskMount disk(r.kind, r.label, 16);
+    ASSERT_TRUE(disk.ok()) << disk.error();
+    FreshHost();
+    ULONG d = DriveLabelled(r.label);
+    ASSERT_NE(d, 0u) << "no drive labelled " << r.label;
+    Attach a;
+    ASSERT_TRUE(QueryAttach(d, a));
+    EXPECT_EQ(a.type, FSAT_LOCALDRV);
+    EXPECT_EQ(a.fsd, r.fsd);
+    struct statvfs sv {};
+    ASSERT_EQ(statvfs(disk.mountPoint().c_str(), &sv), 0);
+    FSALLOCATE fa;
+    ASSERT_EQ(DosQueryFSInfo(d, FSIL_ALLOC, &fa, sizeof fa), NO_ERROR);
+    EXPECT_EQ(static_cast<uint64_t>(fa.cSectorUnit) * fa.cbSector * fa.cUnit,
+              static_cast<uint64_t>(sv.f_frsize) * sv.f_blocks);
+  }
+  if (!skipped.empty())
+    GTEST_SKIP() << skipped;
+}
+
+// A stopped share whose mount point sorts first hides nothing behind it:
+// every slow drive is asked at once, and one that answers within the
+// second is shown whatever comes before it. The stopped share itself is
+// still a drive, with its name and remote name, that tells it got no
+// answer.
+TEST_F(RealHost, StoppedShareSortingFirstHidesNothingBehindIt) {
+  if (std::string why = realhost::WhyNoSshfs(); !why.empty())
+    GTEST_SKIP() << why;
+  if (std::string why = realhost::WhyNoFuseDisk(realhost::FuseDisk::kNtfs3g); !why.empty())
+    GTEST_SKIP() << why;
+  realhost::TempDir order("tolv-order");
+  realhost::SshServer stopped, healthy;
+  ASSERT_TRUE(stopped.ok()) << stopped.error();
+  ASSERT_TRUE(healthy.ok()) << healthy.error();
+  realhost::SshfsMount first(stopped, "", order.path() + "/a-stopped");
+  ASSERT_TRUE(first.ok()) << first.error();
+  realhost::FuseDiskMount disk(realhost::FuseDisk::kNtfs3g, "TOLVBEHIND", 16,
+                               order.path() + "/b-ntfs");
+  ASSERT_TRUE(disk.ok()) << disk.error();
+  realhost::SshfsMount behind(healthy, "", order.path() + "/c-healthy");
+  ASSERT_TRUE(behind.ok()) << behind.error();
+  stopped.Stop();
+
+  // A loaded machine may let a live share miss the second; each try is a
+  // fresh host with a second of its own.
+  APIRET rcBehind = ERROR_NOT_READY;
+  for (int attempt = 0; attempt < 3 && rcBehind == ERROR_NOT_READY; ++attempt) {
+    FreshHost();
+    ULONG a = FindRemote(first.source()), c = FindRemote(behind.source());
+    ASSERT_NE(a, 0u) << "the stopped share is no drive";
+    ASSERT_NE(c, 0u) << "the share behind it is no drive";
+    ASSERT_LT(a, c) << "the stopped share does not come first";
+    double start = NowSeconds();
+    FSALLOCATE fa;
+    EXPECT_EQ(DosQueryFSInfo(a, FSIL_ALLOC, &fa, sizeof fa), ERROR_NOT_READY);
+    ULONG b = DriveLabelled("TOLVBEHIND");
+    ASSERT_NE(b, 0u) << "the NTFS disk behind the stopped share is hidden";
+    EXPECT_EQ(DosQueryFSInfo(b, FSIL_ALLOC, &fa, sizeof fa), NO_ERROR);
+    rcBehind = DosQueryFSInfo(c, FSIL_ALLOC, &fa, sizeof fa);
+    double took = NowSeconds() - start;
+    EXPECT_LT(took, 2.0) << "the stopped share held the program for " << took << " s";
+    Attach at;
+    ASSERT_TRUE(QueryAttach(a, at));
+    EXPECT_EQ(at.fsd, "SSHFS");
+    EXPECT_EQ(at.data, first.source());
+  }
+  EXPECT_EQ(rcBehind, NO_ERROR) << "the healthy share behind the stopped one got no answer";
+}
+
+// A helper keeps nothing of the program's but the pipe it answers on and
+// /dev/null on its standard descriptors: not the program's standard
+// output, its sockets (the display connection) nor its files. Its copies
+// of files on a file system that may not answer are the exception until
+// it has answered.
+TEST_F(RealHost, HelperKeepsOnlyItsPipe) {
+  if (std::string why = realhost::WhyNoSshfs(); !why.empty())
+    GTEST_SKIP() << why;
+  realhost::SshServer server;
+  ASSERT_TRUE(server.ok()) << server.error();
+  realhost::SshfsMount share(server);
+  ASSERT_TRUE(share.ok()) << share.error();
+  // the program's own: a socket, a file, a pipe on its standard output
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  int file = open("/proc/self/status", O_RDONLY);
+  ASSERT_GE(file, 0);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  int savedOut = dup(1);
+  dup2(fds[1], 1);
+  server.Stop();
+  const std::vector<pid_t> before = realhost::ChildPids();
+  FreshHost();
+  ULONG d = FindRemote(share.source()); // starts the helpers
+  std::vector<std::string> seen;
+  pid_t helper = 0;
+  for (pid_t pid : realhost::ChildPids())
+    if (std::find(before.begin(), before.end(), pid) == before.end())
+      helper = pid;
+  // its descriptors once it has made ready and asks (or is stuck asking)
+  for (int i = 0; helper > 0 && i < 100; ++i) {
+    usleep(5000);
+    seen.clear();
+    std::string dir = "/proc/" + std::to_string(helper) + "/fd";
+    DIR *dd = opendir(dir.c_str());
+    if (!dd)
+      break;
+    while (dirent *e = readdir(dd)) {
+      if (e->d_name[0] == '.')
+        continue;
+      char target[256] = {};
+      ssize_t n = readlink((dir + "/" + e->d_name).c_str(), target, sizeof target - 1);
+      seen.push_back(std::string(e->d_name) + " " + std::string(target, n > 0 ? n : 0));
+    }
+    closedir(dd);
+    if (seen.size() <= 4)
+      break;
+  }
+  dup2(savedOut, 1);
+  close(savedOut);
+  close(fds[0]);
+  close(fds[1]);
+  close(sock);
+  close(file);
+  FSALLOCATE fa;
+  EXPECT_EQ(DosQueryFSInfo(d, FSIL_ALLOC, &fa, sizeof fa), ERROR_NOT_READY);
+  server.Continue();
+  ASSERT_GT(helper, 0) << "no helper was started";
+  std::sort(seen.begin(), seen.end(),
+            [](const std::string &a, const std::string &b) { return std::stoi(a) < std::stoi(b); });
+  ASSERT_EQ(seen.size(), 4u) << ::testing::PrintToString(seen);
+  EXPECT_EQ(seen[0], "0 /dev/null");
+  EXPECT_EQ(seen[1], "1 /dev/null");
+  EXPECT_EQ(seen[2], "2 /dev/null");
+  EXPECT_NE(seen[3].find(" pipe:["), std::string::npos) << seen[3];
+}
+
+// Under a cgroup memory limit the physical memory is the limit where it is
+// below the machine's, and no figure of what a process can get exceeds
+// what the limit leaves.
+TEST_F(RealHost, MemoryUnderACgroupLimit) {
+  if (std::string why = realhost::WhyNoMemoryCgroup(); !why.empty())
+    GTEST_SKIP() << why;
+  const uint64_t limit = 1ull << 30;
+  realhost::MemoryCgroup group(limit);
+  ASSERT_TRUE(group.ok()) << group.error();
+  // joined, physical, public, private, shared
+  std::vector<int64_t> got(5, 0);
+  ASSERT_TRUE(InChild(got, [&](std::vector<int64_t> &out) {
+    std::ofstream join(group.procsFile());
+    join << getpid() << std::flush;
+    if (!join)
+      return;
+    out[0] = 1;
+    FreshHost();
+    const ULONG index[] = {QSV_TOTPHYSMEM, QSV_TOTAVAILMEM, QSV_MAXPRMEM, QSV_MAXSHMEM};
+    for (int i = 0; i < 4; ++i) {
+      uint64_t v = 0;
+      out[i + 1] = DosQuerySysInfo(index[i], index[i], &v, sizeof v) == NO_ERROR
+                       ? static_cast<int64_t>(v)
+                       : -1;
+    }
+  }));
+  ASSERT_EQ(got[0], 1) << "could not join " << group.path();
+  uint64_t memTotal = ProcKb("/proc/meminfo", "MemTotal") * 1024;
+  EXPECT_EQ(static_cast<uint64_t>(got[1]), std::min(limit, memTotal));
+  for (int i = 2; i <= 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GE(got[i], 0);
+    EXPECT_LE(static_cast<uint64_t>(got[i]), limit);
+  }
+  // the child used little of it
+  EXPECT_GT(static_cast<uint64_t>(got[2]), limit / 2);
 }
 
 } // namespace

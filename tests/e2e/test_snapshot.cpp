@@ -4,8 +4,11 @@
 // a loop-mounted ext4 image and an sshfs mount made for the test.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -14,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -295,6 +299,181 @@ TEST(Snapshot, SshfsOnRemotePage) {
   EXPECT_EQ(Cell(pg, 4300 + r), "SSHFS");
   // not on the Local drives page
   EXPECT_EQ(FindRow(snap.page[3], 3100, Cell(pg, 4100 + r)), 0);
+}
+
+// Shares whose server is stopped stay on the Remote drives page, with
+// their names, marked as giving no answer, and hide neither the share of a
+// live server nor the NTFS disk. Nothing the program leaves behind holds
+// its output: "tolvane-snapshot DIR | cat" ends with the program.
+TEST(Snapshot, StoppedSharesAreListedAndMarked) {
+  if (std::string why = realhost::WhyNoSshfs(); !why.empty())
+    GTEST_SKIP() << why;
+  realhost::SshServer stopped, healthy;
+  ASSERT_TRUE(stopped.ok()) << stopped.error();
+  ASSERT_TRUE(healthy.ok()) << healthy.error();
+  std::vector<std::unique_ptr<realhost::SshfsMount>> stuck;
+  for (int i = 0; i < 3; i++) {
+    stuck.push_back(std::make_unique<realhost::SshfsMount>(stopped));
+    ASSERT_TRUE(stuck.back()->ok()) << stuck.back()->error();
+  }
+  realhost::SshfsMount live(healthy);
+  ASSERT_TRUE(live.ok()) << live.error();
+  std::unique_ptr<realhost::FuseDiskMount> disk;
+  if (realhost::WhyNoFuseDisk(realhost::FuseDisk::kNtfs3g).empty()) {
+    disk = std::make_unique<realhost::FuseDiskMount>(realhost::FuseDisk::kNtfs3g, "TOLVNTFS", 16);
+    ASSERT_TRUE(disk->ok()) << disk->error();
+  }
+  stopped.Stop();
+
+  Snapshot snap;
+  snap.runUnder = {"sh", "-c", "\"$@\" | cat", "sh"};
+  snap.Take();
+  stopped.Continue();
+  ASSERT_EQ(snap.rc, 0) << "the snapshot piped into cat did not end:\n" << snap.output;
+
+  const auto &pg = snap.page[4];
+  for (const auto &share : stuck) {
+    SCOPED_TRACE(share->source());
+    int r = FindRow(pg, 4600, share->source() + " ");
+    ASSERT_GT(r, 0) << "the stopped share is not on the Remote drives page";
+    EXPECT_EQ(Cell(pg, 4100 + r).size(), 2u);
+    EXPECT_EQ(Cell(pg, 4300 + r), "SSHFS");
+    EXPECT_EQ(Cell(pg, 4400 + r), "no answer");
+    EXPECT_EQ(Cell(pg, 4500 + r), "");
+  }
+  int r = FindRow(pg, 4600, live.source() + " ");
+  ASSERT_GT(r, 0) << "the live share is hidden";
+  EXPECT_EQ(Cell(pg, 4400 + r), Kilobytes(StatSizes(live.mountPoint()).total));
+  if (disk) {
+    int d = FindRow(snap.page[3], 3200, "TOLVNTFS");
+    ASSERT_GT(d, 0) << "the NTFS disk is hidden";
+    EXPECT_EQ(Cell(snap.page[3], 3300 + d), "NTFS");
+    EXPECT_EQ(Cell(snap.page[3], 3400 + d), Kilobytes(StatSizes(disk->mountPoint()).total));
+  }
+}
+
+// More local file systems than rows and letters: the totals row is there
+// and sums every local drive with a letter, those without a row too, and
+// the row below it says how many the page left out.
+TEST(Snapshot, MoreLocalDrivesThanRowsAndLetters) {
+  if (std::string why = realhost::WhyNoLoopMount(); !why.empty())
+    GTEST_SKIP() << why;
+  Snapshot before;
+  before.Take();
+  ASSERT_EQ(before.rc, 0) << before.output;
+  int own = 0; // this machine's own local drives
+  while (own < 16 && Cell(before.page[3], 3101 + own).size() == 2)
+    ++own;
+  if (own > 13 || own + 2 > 16 || Cell(before.page[3], 3200 + own + 2) != "Total:")
+    GTEST_SKIP() << "this machine's own drives fill the Local drives page";
+  if (FindRow(before.page[4], 4100, "C:") || Cell(before.page[4], 4101).size() == 2)
+    GTEST_SKIP() << "this machine has remote drives, which take letters too";
+  const double ownTotal = std::stod(Cell(before.page[3], 3400 + own + 2));
+
+  const int images = 26 - own; // two more than there are letters
+  std::vector<std::unique_ptr<realhost::LoopExt4Mount>> disks;
+  for (int i = 0; i < images; i++) {
+    disks.push_back(std::make_unique<realhost::LoopExt4Mount>("TOLVMANY", 2));
+    ASSERT_TRUE(disks.back()->ok()) << disks.back()->error();
+  }
+  const double imageKb = StatSizes(disks[0]->mountPoint()).total / 1024.0;
+
+  Snapshot snap;
+  snap.Take();
+  ASSERT_EQ(snap.rc, 0) << snap.output;
+  const auto &pg = snap.page[3];
+  for (int r = 1; r <= 13; r++)
+    EXPECT_EQ(Cell(pg, 3100 + r).size(), 2u) << "row " << r;
+  EXPECT_EQ(Cell(pg, 3214), "");
+  EXPECT_EQ(Cell(pg, 3215), "Total:");
+  // C: to Z: are this machine's drives and 24 - own images
+  char want[64];
+  snprintf(want, sizeof want, "%9.0lf", ownTotal + (24 - own) * imageKb);
+  EXPECT_EQ(Cell(pg, 3415), want);
+  // 24 - 13 drives without a row and two without a letter
+  EXPECT_EQ(Cell(pg, 3216), "+13 not shown");
+}
+
+// A program killed while its helpers are stuck on a stopped share leaves
+// no window behind: no helper holds its display connection.
+TEST(Snapshot, KilledProgramLeavesNoWindow) {
+  if (std::string why = realhost::WhyNoSshfs(); !why.empty())
+    GTEST_SKIP() << why;
+  for (const char *tool : {"Xvfb", "xdotool"})
+    if (realhost::RunCommand({"sh", "-c", std::string("command -v ") + tool}) != 0)
+      GTEST_SKIP() << "no " << tool << " installed";
+  realhost::SshServer server;
+  ASSERT_TRUE(server.ok()) << server.error();
+  realhost::SshfsMount a(server), b(server);
+  ASSERT_TRUE(a.ok() && b.ok()) << a.error() << b.error();
+
+  // a display of the test's own
+  realhost::TempDir run("tolv-xvfb");
+  pid_t xvfb = -1;
+  std::string display;
+  for (int n = 200 + getpid() % 300, tries = 0; tries < 20 && display.empty(); n++, tries++) {
+    std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (access(socket.c_str(), F_OK) == 0 ||
+        access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0)
+      continue;
+    xvfb = fork();
+    if (xvfb == 0) {
+      int null = open("/dev/null", O_RDWR);
+      dup2(null, 1);
+      dup2(null, 2);
+      execlp("Xvfb", "Xvfb", (":" + std::to_string(n)).c_str(), "-nolisten", "tcp", nullptr);
+      _exit(127);
+    }
+    for (int i = 0; i < 200 && access(socket.c_str(), F_OK) != 0; i++)
+      usleep(20000);
+    if (access(socket.c_str(), F_OK) == 0)
+      display = ":" + std::to_string(n);
+    else {
+      kill(xvfb, SIGKILL);
+      waitpid(xvfb, nullptr, 0);
+      xvfb = -1;
+    }
+  }
+  ASSERT_FALSE(display.empty()) << "no Xvfb could start";
+  struct EndX {
+    pid_t pid;
+    ~EndX() {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  } endX{xvfb};
+
+  server.Stop();
+  pid_t program = fork();
+  if (program == 0) {
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("XDG_RUNTIME_DIR", run.path().c_str(), 1);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 1);
+    dup2(null, 2);
+    execl(TOLV_PROGRAM, TOLV_PROGRAM, nullptr);
+    _exit(127);
+  }
+  const std::string pid = std::to_string(program);
+  std::string found;
+  int rc = realhost::RunCommand(
+      {"env", "DISPLAY=" + display, "xdotool", "search", "--sync", "--onlyvisible", "--pid", pid},
+      &found, 20000);
+  kill(program, SIGKILL);
+  waitpid(program, nullptr, 0);
+  ASSERT_EQ(rc, 0) << "the program showed no window: " << found;
+
+  // the window goes with the program, at once
+  bool gone = false;
+  for (int i = 0; i < 50 && !gone; i++) {
+    gone = realhost::RunCommand({"env", "DISPLAY=" + display, "xdotool", "search", "--pid", pid},
+                                &found, 5000) != 0;
+    if (!gone)
+      usleep(20000);
+  }
+  server.Continue();
+  EXPECT_TRUE(gone) << "the killed program's window is still there: " << found;
 }
 
 } // namespace

@@ -20,8 +20,10 @@
     }                                                                                              \
   } while (0)
 
-// Whether s is made of whole UTF-8 sequences: each lead byte (C2 to F4)
-// followed by the continuation bytes it announces.
+// Whether s is made of whole UTF-8 characters as strict UTF-8 has them:
+// each lead byte (C2 to F4) followed by the continuation bytes it
+// announces, in the shortest form, no surrogate (U+D800 to U+DFFF) and
+// nothing above U+10FFFF.
 inline bool WholeSequences(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
     unsigned char c = static_cast<unsigned char>(s[i]);
@@ -31,6 +33,10 @@ inline bool WholeSequences(std::string_view s) {
     for (size_t k = 1; k <= more; ++k)
       if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
         return false;
+    unsigned char c1 = more ? static_cast<unsigned char>(s[i + 1]) : 0;
+    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) ||
+        (c == 0xF4 && c1 >= 0x90))
+      return false;
     i += 1 + more;
   }
   return true;

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FUZZ_CHECK(mounts.size() <= lines + 1);
 
   std::vector<dos::DriveMount> drives = dos::SelectDrives(mounts);
-  FUZZ_CHECK(drives.size() <= 24); // C: to Z:
+  FUZZ_CHECK(drives.size() <= mounts.size()); // the first 24 get C: to Z:
   if (drives.empty())
     return 0;
   FUZZ_CHECK(drives[0].mount.mountPoint == "/");

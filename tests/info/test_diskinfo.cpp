@@ -36,7 +36,9 @@ TEST_F(DiskInfoTest, OnlyCToZAreQueriedAndStoredByNumber) {
     expected.push_back(n);
   EXPECT_EQ(host.IdsOf(ScriptedHost::Op::DriveAlloc), expected);
   EXPECT_EQ(host.IdsOf(ScriptedHost::Op::DriveVolume), (std::vector<ULONG>{3, 26}));
-  EXPECT_EQ(host.IdsOf(ScriptedHost::Op::DriveAttach), (std::vector<ULONG>{3, 26}));
+  // and the file systems without a letter, from 27 until the first that
+  // is not there
+  EXPECT_EQ(host.IdsOf(ScriptedHost::Op::DriveAttach), (std::vector<ULONG>{3, 26, 27}));
 
   for (int i : {0, 1}) {
     SCOPED_TRACE(i);
@@ -162,7 +164,11 @@ TEST_F(DiskInfoTest, RawRecords) {
   }
 }
 
-TEST_F(DiskInfoTest, FailedQueriesMarkNAAndKeepFields) {
+// A letter without a drive reads "N/A" and keeps its other fields. A drive
+// that is there but does not answer keeps its name and what the failed
+// query would have written, learns its attach fields, and tells why in
+// QueryRc.
+TEST_F(DiskInfoTest, FailedQueriesMarkNAOrTellWhy) {
   struct Case {
     const char *name;
     APIRET allocRc, volumeRc, attachRc;
@@ -170,13 +176,21 @@ TEST_F(DiskInfoTest, FailedQueriesMarkNAAndKeepFields) {
     ULONG units;       // after the second call
     const char *label; // after the second call
     const char *tag;   // after the second call
-  };
-  const std::vector<Case> cases = {
-      {"all answer", NO_ERROR, NO_ERROR, NO_ERROR, "D:", 20, "NEW", "REMOTE "},
-      {"allocation fails", ERROR_NOT_READY, NO_ERROR, NO_ERROR, "N/A", 10, "OLD", "LOCAL  "},
-      {"volume fails", NO_ERROR, ERROR_NOT_READY, NO_ERROR, "N/A", 10, "OLD", "LOCAL  "},
+    const char *data;  // after the second call
+    ULONG queryRc;
+  } const cases[] = {
+      {"all answer", NO_ERROR, NO_ERROR, NO_ERROR, "D:", 20, "NEW", "REMOTE ", "srv:/x", NO_ERROR},
+      {"no drive", ERROR_INVALID_DRIVE, NO_ERROR, NO_ERROR, "N/A", 10, "OLD", "LOCAL  ", "", 0},
+      {"no drive by its volume", NO_ERROR, ERROR_INVALID_DRIVE, NO_ERROR, "N/A", 10, "OLD",
+       "LOCAL  ", "", 0},
+      {"no answer", ERROR_NOT_READY, ERROR_NOT_READY, NO_ERROR, "D:", 10, "OLD", "REMOTE ",
+       "srv:/x", ERROR_NOT_READY},
+      {"no access, label known", ERROR_ACCESS_DENIED, NO_ERROR, NO_ERROR, "D:", 10, "NEW",
+       "REMOTE ", "srv:/x", ERROR_ACCESS_DENIED},
+      {"volume fails", NO_ERROR, ERROR_NOT_READY, NO_ERROR, "D:", 20, "OLD", "REMOTE ", "srv:/x",
+       ERROR_NOT_READY},
       {"attach fails: the type stays", NO_ERROR, NO_ERROR, ERROR_BAD_NETPATH, "D:", 20, "NEW",
-       "LOCAL  "},
+       "LOCAL  ", "", NO_ERROR},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -184,6 +198,7 @@ TEST_F(DiskInfoTest, FailedQueriesMarkNAAndKeepFields) {
     host.AddLocalDrive(4, "OLD", "EXT4", 8, 512, 10, 5, 1);
     GetDiskInfo();
     ASSERT_STREQ(Drv[3].Drv, "D:");
+    ASSERT_EQ(Drv[3].QueryRc, 0u);
 
     host.AddRemoteDrive(4, "NEW", "NFS", "srv:/x", 4, 1024, 20, 6, 2);
     host.drive(4).allocRc = c.allocRc;
@@ -194,7 +209,35 @@ TEST_F(DiskInfoTest, FailedQueriesMarkNAAndKeepFields) {
     EXPECT_EQ(Drv[3].UnitNum, c.units);
     EXPECT_STREQ(Drv[3].VolumeLabel, c.label);
     EXPECT_STREQ(Drv[3].FS_iType, c.tag);
+    EXPECT_STREQ(Drv[3].FS_FSAData, c.data);
+    EXPECT_EQ(Drv[3].QueryRc, c.queryRc);
   }
+}
+
+// The file systems that got no letter are counted by the type their
+// attach records give; a record too short for its type counts as neither.
+TEST_F(DiskInfoTest, FileSystemsWithoutALetterAreCountedByType) {
+  host.AddLocalDrive(3, "SYS", "EXT4", 8, 512, 10, 5);
+  host.AddLocalDrive(27, "", "EXT4", 8, 512, 10, 5);
+  host.AddRemoteDrive(28, "", "NFS", "srv:/a", 8, 512, 10, 5);
+  host.AddLocalDrive(29, "", "XFS", 8, 512, 10, 5);
+  host.AddLocalDrive(30, "", "", 8, 512, 10, 5).attach.raw = std::string("\x03", 1);
+  host.AddLocalDrive(31, "", "", 8, 512, 10, 5).attach.type = FSAT_PSEUDODEV;
+  host.AddLocalDrive(33, "", "EXT4", 8, 512, 10, 5); // after a gap: not asked
+  NoLetter.Local = NoLetter.Remote = 99;
+  GetDiskInfo();
+  EXPECT_EQ(NoLetter.Local, 2u);
+  EXPECT_EQ(NoLetter.Remote, 1u);
+  std::vector<ULONG> asked = host.IdsOf(ScriptedHost::Op::DriveAttach);
+  EXPECT_EQ(std::vector<ULONG>(asked.begin() + 1, asked.end()),
+            (std::vector<ULONG>{27, 28, 29, 30, 31, 32}));
+
+  // none: both counts are 0 again
+  for (ULONG n = 27; n <= 33; n++)
+    host.drive(n).attachRc = ERROR_INVALID_DRIVE;
+  GetDiskInfo();
+  EXPECT_EQ(NoLetter.Local, 0u);
+  EXPECT_EQ(NoLetter.Remote, 0u);
 }
 
 TEST_F(DiskInfoTest, FirstCallWithFailingAttachLeavesTypeEmpty) {

@@ -36,7 +36,7 @@ TEST_F(NoMemTest, OneAttachBufferPerPresentDrive) {
   host.drive(9).allocRc = NO_ERROR; // answers the allocation query only
   g_attachBlocks = 0;
   GetDiskInfo();
-  EXPECT_EQ(g_attachBlocks, 2);
+  EXPECT_EQ(g_attachBlocks, 3); // and one for counting the file systems without a letter
 }
 
 TEST_F(NoMemTest, RefusedBufferCountsAsFailedAttachQuery) {

@@ -329,16 +329,26 @@ const Case kLocalCases[] = {
      },
      Join({LocalRow(2, "E:", "DATA", "HPFS", "    4000", "    1000", " 8", " 512"),
            EmptyLocalRow(3), TotalsRow(4, "     8000", "     2000")})},
-    {"NotAvailableSkipped",
+    // A letter without a drive takes no row; a drive that is there but
+    // does not answer keeps its row, says why in its size cells and adds
+    // nothing to the totals.
+    {"DrivesThatDoNotAnswerKeepTheirRows",
      [](ScriptedHost &h) {
        Small(h, 3);
-       Small(h, 4).allocRc = ERROR_NOT_READY;  // no medium
-       Small(h, 5).volumeRc = ERROR_NOT_READY; // volume query fails
-       Small(h, 6);
+       Small(h, 4).allocRc = ERROR_NOT_READY;
+       Small(h, 5).allocRc = ERROR_ACCESS_DENIED;
+       Small(h, 6).volumeRc = ERROR_NOT_READY; // no label either
+       Small(h, 7).allocRc = ERROR_READ_FAULT;
+       Small(h, 8).allocRc = ERROR_INVALID_DRIVE; // no drive
+       Small(h, 9);
      },
      Join({LocalRow(1, "C:", "DATA", "HPFS", "    4000", "    1000", " 8", " 512"),
-           LocalRow(2, "F:", "DATA", "HPFS", "    4000", "    1000", " 8", " 512"),
-           EmptyLocalRow(3), TotalsRow(4, "     8000", "     2000")})},
+           LocalRow(2, "D:", "DATA", "HPFS", "no answer", "", "", ""),
+           LocalRow(3, "E:", "DATA", "HPFS", "no access", "", "", ""),
+           LocalRow(4, "F:", "", "HPFS", "no answer", "", "", ""),
+           LocalRow(5, "G:", "DATA", "HPFS", "failed", "", "", ""),
+           LocalRow(6, "I:", "DATA", "HPFS", "    4000", "    1000", " 8", " 512"),
+           EmptyLocalRow(7), TotalsRow(8, "     8000", "     2000"), EmptyLocalRow(9)})},
     {"BigDriveNoWrap",
      [](ScriptedHost &h) { h.AddLocalDrive(3, "BIG", "JFS", 8, 512, 2000000, 1000000); },
      Join({LocalRow(1, "C:", "BIG", "JFS", " 8000000", " 4000000", " 8", " 512"),
@@ -374,20 +384,7 @@ const Case kLocalCases[] = {
          Small(h, n);
      },
      Join({ManyLocals(14), EmptyLocalRow(15), TotalsRow(16, "    56000", "    14000")})},
-    {"FifteenLocalsTotalsUnshown",
-     [](ScriptedHost &h) {
-       for (ULONG n = 3; n < 3 + 15; n++)
-         Small(h, n);
-     },
-     Join({ManyLocals(15), EmptyLocalRow(16)})},
-    {"SeventeenLocals",
-     [](ScriptedHost &h) {
-       for (ULONG n = 3; n < 3 + 17; n++)
-         Small(h, n);
-     },
-     ManyLocals(16)},
 };
-
 class LocalPage : public ::testing::TestWithParam<Case> {};
 TEST_P(LocalPage, Rows) {
   ScriptedHost host;
@@ -396,19 +393,67 @@ TEST_P(LocalPage, Rows) {
 }
 INSTANTIATE_TEST_SUITE_P(Cases, LocalPage, ::testing::ValuesIn(kLocalCases), CaseName);
 
-// With 15 or more local drives no cell of the page says "Total:".
-TEST(LocalPageTotals, NeverShownWithFifteenOrMore) {
-  for (int count : {15, 16, 24}) {
-    SCOPED_TRACE(count);
+// More local drives than rows, and more file systems than letters: the
+// totals row is always there and sums every local drive that answered,
+// with or without a row; the row below it counts what the page left out,
+// drives without a row and local file systems without a letter (remote
+// ones are the Remote drives page's). Every drive is 4000 KB, 1000 free.
+TEST(LocalPageOverflow, TotalsAndWhatIsLeftOut) {
+  struct ROW {
+    const char *name;
+    int locals, remotes; // lettered drives from C: on, locals first
+    int silent;          // of the locals, how many (the last) do not answer
+    int noLetterLocal, noLetterRemote;
+    int driveRows;             // rows 1 to driveRows hold drives
+    const char *total, *avail; // in the totals row, driveRows + 2
+    const char *notShown;      // in the row after it, or nothing
+  } const rows[] = {
+      {"fourteen fit", 14, 0, 0, 0, 0, 14, "    56000", "    14000", nullptr},
+      {"fifteen", 15, 0, 0, 0, 0, 13, "    60000", "    15000", "+2 not shown"},
+      {"sixteen", 16, 0, 0, 0, 0, 13, "    64000", "    16000", "+3 not shown"},
+      {"twenty-four", 24, 0, 0, 0, 0, 13, "    96000", "    24000", "+11 not shown"},
+      {"twenty-four, the last two silent", 24, 0, 2, 0, 0, 13, "    88000", "    22000",
+       "+11 not shown"},
+      {"twenty-four and more without a letter", 24, 0, 0, 5, 3, 13, "    96000", "    24000",
+       "+16 not shown"},
+      {"fourteen and one without a letter", 14, 0, 0, 1, 0, 13, "    56000", "    14000",
+       "+2 not shown"},
+      {"a few and some without a letter", 2, 0, 0, 3, 1, 2, "     8000", "     2000",
+       "+3 not shown"},
+      {"remote ones without a letter are not counted here", 3, 21, 0, 0, 4, 3, "    12000",
+       "     3000", nullptr},
+      {"no drive but some without a letter", 0, 0, 0, 2, 0, 0, "        0", "        0",
+       "+2 not shown"},
+  };
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.name);
     ScriptedHost host;
-    for (ULONG n = 3; n < ULONG(3 + count); n++)
-      Small(host, n);
+    for (int i = 0; i < r.locals; i++) {
+      ScriptedHost::Drive &d = Small(host, ULONG(3 + i));
+      if (i >= r.locals - r.silent)
+        d.allocRc = ERROR_NOT_READY;
+    }
+    for (int i = 0; i < r.remotes; i++)
+      Net(host, ULONG(3 + r.locals + i));
+    ULONG n = FSA_FIRST_UNLETTERED;
+    for (int i = 0; i < r.noLetterLocal; i++)
+      Small(host, n++);
+    for (int i = 0; i < r.noLetterRemote; i++)
+      Net(host, n++);
     WithPage(3, host, [&](HWND d) {
-      for (int r = 1; r <= 16; r++) {
-        bool drive = r <= count;
-        EXPECT_EQ(ItemText(d, 3200 + r), drive ? "DATA" : "") << "row " << r;
-        EXPECT_EQ(ItemText(d, 3400 + r), drive ? "    4000" : "") << "row " << r;
+      for (int row = 1; row <= r.driveRows; row++) {
+        char drv[3] = {char('C' + row - 1), ':', 0};
+        EXPECT_EQ(ItemText(d, 3100 + row), drv) << "row " << row;
+        bool silent = row > r.locals - r.silent;
+        EXPECT_EQ(ItemText(d, 3400 + row), silent ? "no answer" : "    4000") << "row " << row;
       }
+      ExpectTexts(d, EmptyLocalRow(r.driveRows + 1));
+      ExpectTexts(d, TotalsRow(r.driveRows + 2, r.total, r.avail));
+      const int below = r.driveRows + 3;
+      if (below <= 16)
+        ExpectTexts(d, LocalRow(below, "", r.notShown ? r.notShown : "", "", "", "", "", ""));
+      else
+        EXPECT_EQ(r.notShown, nullptr);
     });
   }
 }
@@ -441,13 +486,17 @@ const Case kRemoteCases[] = {
      },
      Join({RemoteRow(1, "E:", "", "FUSE.SSHFS", "user@host:/srv ", " 8000000", " 4000000"),
            EmptyRemoteRow(2)})},
-    {"NotAvailableSkipped",
+    {"DrivesThatDoNotAnswerKeepTheirRows",
      [](ScriptedHost &h) {
        Net(h, 4).allocRc = ERROR_BAD_NETPATH;
-       Net(h, 5);
+       Net(h, 5).allocRc = ERROR_INVALID_DRIVE; // no drive
+       Net(h, 6).allocRc = ERROR_ACCESS_DENIED;
+       Net(h, 7);
      },
-     Join({RemoteRow(1, "E:", "", "LAN", "\\\\SRV\\SHARE ", "     400", "     200"),
-           EmptyRemoteRow(2)})},
+     Join({RemoteRow(1, "D:", "", "LAN", "\\\\SRV\\SHARE ", "no answer", ""),
+           RemoteRow(2, "F:", "", "LAN", "\\\\SRV\\SHARE ", "no access", ""),
+           RemoteRow(3, "G:", "", "LAN", "\\\\SRV\\SHARE ", "     400", "     200"),
+           EmptyRemoteRow(4)})},
     {"NoRemote", [](ScriptedHost &h) { Small(h, 3); },
      Join({EmptyRemoteRow(1),
            EmptyRemoteRow(2),
@@ -490,31 +539,62 @@ TEST_P(RemotePage, Rows) {
 }
 INSTANTIATE_TEST_SUITE_P(Cases, RemotePage, ::testing::ValuesIn(kRemoteCases), CaseName);
 
-// Seventeen remote drives: sixteen rows, the seventeenth has no cells.
-TEST(RemotePageRows, SeventeenthDriveHasNoRow) {
-  ScriptedHost host;
-  for (ULONG n = 3; n < 3 + 17; n++)
-    Net(host, n);
-  WithPage(4, host, [](HWND d) {
-    EXPECT_EQ(ItemText(d, 4101), "C:");
-    EXPECT_EQ(ItemText(d, 4116), "R:");
-    EXPECT_EQ(ItemText(d, 4117), "<none>");
-    EXPECT_EQ(ItemText(d, 4201), ""); // nothing spilt into the next column
-  });
+// More remote drives than rows, and more file systems than letters: the
+// last row counts what the page left out, remote drives without a row and
+// remote file systems without a letter.
+TEST(RemotePageOverflow, WhatIsLeftOut) {
+  struct ROW {
+    const char *name;
+    int remotes;                       // lettered, from C: on
+    int noLetterLocal, noLetterRemote; //
+    int driveRows;                     // rows 1 to driveRows hold drives
+    const char *notShown;              // in the row after them, or nothing
+  } const rows[] = {
+      {"sixteen fit", 16, 0, 0, 16, nullptr},
+      {"seventeen", 17, 0, 0, 15, "+2 not shown"},
+      {"twenty-four", 24, 0, 0, 15, "+9 not shown"},
+      {"sixteen and one without a letter", 16, 0, 1, 15, "+2 not shown"},
+      {"a few and some without a letter", 2, 0, 3, 2, "+3 not shown"},
+      {"local ones without a letter are not counted here", 5, 6, 0, 5, nullptr},
+  };
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.name);
+    ScriptedHost host;
+    for (int i = 0; i < r.remotes; i++)
+      Net(host, ULONG(3 + i));
+    ULONG n = FSA_FIRST_UNLETTERED;
+    for (int i = 0; i < r.noLetterLocal; i++)
+      Small(host, n++);
+    for (int i = 0; i < r.noLetterRemote; i++)
+      Net(host, n++);
+    WithPage(4, host, [&](HWND d) {
+      for (int row = 1; row <= r.driveRows; row++) {
+        char drv[3] = {char('C' + row - 1), ':', 0};
+        EXPECT_EQ(ItemText(d, 4100 + row), drv) << "row " << row;
+      }
+      if (r.driveRows < 16)
+        ExpectTexts(d,
+                    RemoteRow(r.driveRows + 1, "", r.notShown ? r.notShown : "", "", "", "", ""));
+      EXPECT_EQ(ItemText(d, 4117), "<none>");
+    });
+  }
 }
 
 // A drive that answered when one drives page was filled and no longer does
-// when the other is takes no row there, though its record still holds what
-// it was.
-TEST(DrivesPages, DriveGoneSinceTheOtherPageTakesNoRow) {
+// when the other is says so there, though its record still holds the sizes
+// it had; a letter whose drive is gone takes no row.
+TEST(DrivesPages, DriveSilentSinceTheOtherPageSaysSo) {
   struct ROW {
     int first, second;
     Texts want; // on the second page
   } rows[] = {
-      {3, 4, EmptyRemoteRow(1)},
+      {3, 4,
+       Join(
+           {RemoteRow(1, "D:", "", "LAN", "\\\\SRV\\SHARE ", "no answer", ""), EmptyRemoteRow(2)})},
       {4, 3,
        Join({LocalRow(1, "C:", "DATA", "HPFS", "    4000", "    1000", " 8", " 512"),
-             EmptyLocalRow(2), TotalsRow(3, "     4000", "     1000")})},
+             LocalRow(2, "E:", "DATA", "HPFS", "no answer", "", "", ""), EmptyLocalRow(3),
+             TotalsRow(4, "     4000", "     1000")})},
   };
   for (const ROW &r : rows) {
     SCOPED_TRACE(r.second);
@@ -522,9 +602,11 @@ TEST(DrivesPages, DriveGoneSinceTheOtherPageTakesNoRow) {
     Small(host, 3);
     Net(host, 4);
     Small(host, 5);
+    Small(host, 6);
     WithPage(r.first, host, [](HWND) {});
     host.drive(4).allocRc = ERROR_NOT_READY;
     host.drive(5).allocRc = ERROR_NOT_READY;
+    host.drive(6).allocRc = ERROR_INVALID_DRIVE;
     WithPage(
         r.second, host, [&](HWND d) { ExpectTexts(d, r.want); }, true);
   }

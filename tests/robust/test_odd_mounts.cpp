@@ -369,16 +369,14 @@ TEST_F(OddHost, NetworkHelpersAreAllWaitedFor) {
 
 // A network drive's answer is kept for the host's life, a failure the
 // helper told as well: the drive is asked once, however often its sizes
-// are queried.
+// are queried. Every helper is started at the first drive query.
 TEST_F(OddHost, NetworkDriveFailureIsKeptLikeAnAnswer) {
-  MakeMountPoint("/net/gone");
-  MakeMountPoint("/net/here");
+  MakeMountPoint("/net/here"); // D: is not there when its helper asks
   Write("mountinfo", kRootLine + MountLine(30, "0:55", "/", "/net/gone", "nfs4", "srv:/gone") +
                          MountLine(31, "0:56", "/", "/net/here", "nfs4", "srv:/here"));
   Start();
   FSALLOCATE fa{};
-  ASSERT_EQ(DosQueryFSInfo(5, FSIL_ALLOC, &fa, sizeof fa), (APIRET)NO_ERROR); // E:, the table read
-  Remove("fs/net/gone"); // D: now fails when asked
+  ASSERT_EQ(DosQueryFSInfo(5, FSIL_ALLOC, &fa, sizeof fa), (APIRET)NO_ERROR); // E:
   APIRET first = DosQueryFSInfo(4, FSIL_ALLOC, &fa, sizeof fa);
   EXPECT_NE(first, (APIRET)NO_ERROR);
   MakeMountPoint("/net/gone");
@@ -424,7 +422,8 @@ TEST_F(OddHost, FuseDrivesAreAskedThroughAHelper) {
               {"fuseblk", "E:ID_FS_TYPE=ntfs\n", true, "NTFS"},
               {"fuseblk", "E:ID_FS_USAGE=filesystem\nE:ID_FS_TYPE=exfat\n", true, "EXFAT"},
               {"fuseblk", "E:ID_FS_TYPE=nt fs/../x\n", true, "FUSEBLK"},
-              {"fuse.ntfs-3g", "E:ID_FS_TYPE=ntfs\n", true, "NTFS-3G"},
+              {"fuse.ntfs-3g", "E:ID_FS_TYPE=ntfs\n", true, "NTFS"},
+              {"fuse.ntfs-3g", "", true, "NTFS-3G"},
               {"fuseblk.exfat", "", true, "EXFAT"},
               {"ntfs3", "E:ID_FS_TYPE=ntfs\n", false, "NTFS3"}};
   for (const ROW &r : rows) {

@@ -228,6 +228,170 @@ std::string WhyNoSshfs() {
   return "";
 }
 
+std::string WhyNoFuseDisk(FuseDisk kind) {
+  if (std::string why = WhyNoLoopMount(); !why.empty())
+    return why;
+  if (access("/dev/fuse", R_OK | W_OK) != 0)
+    return "no /dev/fuse on this machine";
+  const std::vector<const char *> tools =
+      kind == FuseDisk::kNtfs3g
+          ? std::vector<const char *>{"mkntfs", "ntfs-3g", "losetup"}
+          : std::vector<const char *>{"mkfs.exfat", "mount.exfat-fuse", "losetup"};
+  for (const char *tool : tools)
+    if (!InPath(tool))
+      return std::string("no ") + tool + " installed (ntfs-3g, exfat-fuse, exfatprogs)";
+  return "";
+}
+
+namespace {
+
+// The line of /proc/self/cgroup for v2 ("0::/path") or for the v1 memory
+// controller ("4:memory:/path"): its path, empty without one.
+std::string OwnCgroupPath(bool v2) {
+  std::ifstream in("/proc/self/cgroup");
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t a = line.find(':'), b = a == std::string::npos ? a : line.find(':', a + 1);
+    if (b == std::string::npos)
+      continue;
+    std::string controllers = "," + line.substr(a + 1, b - a - 1) + ",";
+    if (v2 ? line.compare(0, 3, "0::") == 0 : controllers.find(",memory,") != std::string::npos)
+      return line.substr(b + 1);
+  }
+  return "";
+}
+
+// Where the cgroup file system of that kind is mounted (root "/" only).
+std::string CgroupMountPoint(bool v2) {
+  std::istringstream table(MountTable());
+  std::string line;
+  while (std::getline(table, line)) {
+    size_t dash = line.find(" - ");
+    if (dash == std::string::npos)
+      continue;
+    std::istringstream head(line.substr(0, dash)), tail(line.substr(dash + 3));
+    std::string id, parent, dev, root, point, type, source, options;
+    head >> id >> parent >> dev >> root >> point;
+    tail >> type >> source >> options;
+    if (root != "/")
+      continue;
+    if (v2 ? type == "cgroup2"
+           : type == "cgroup" && ("," + options + ",").find(",memory,") != std::string::npos)
+      return point;
+  }
+  return "";
+}
+
+bool ReadLine(const std::string &path, std::string &out) {
+  std::ifstream in(path);
+  return static_cast<bool>(std::getline(in, out));
+}
+
+} // namespace
+
+std::string WhyNoMemoryCgroup() {
+  if (geteuid() != 0)
+    return "needs root to make a cgroup";
+  MemoryCgroup probe(1ull << 30);
+  return probe.ok() ? "" : probe.error();
+}
+
+MemoryCgroup::MemoryCgroup(uint64_t limitBytes) {
+  std::string why;
+  for (bool v2 : {true, false}) {
+    std::string point = CgroupMountPoint(v2), own = OwnCgroupPath(v2);
+    if (point.empty() || own.empty()) {
+      why += std::string(v2 ? "cgroup v2" : "cgroup v1 memory") + " is not mounted; ";
+      continue;
+    }
+    std::string dir = point + (own == "/" ? "" : own) + "/tolv-test-p" + std::to_string(getpid());
+    static int serial = 0;
+    dir += "-" + std::to_string(++serial);
+    if (mkdir(dir.c_str(), 0755) != 0) {
+      why += dir + ": " + strerror(errno) + "; ";
+      continue;
+    }
+    const std::string limitFile = dir + (v2 ? "/memory.max" : "/memory.limit_in_bytes");
+    std::string back;
+    if (!WriteFile(limitFile, std::to_string(limitBytes)) || !ReadLine(limitFile, back) ||
+        back != std::to_string(limitBytes)) {
+      why += limitFile + " takes no limit here; ";
+      rmdir(dir.c_str());
+      continue;
+    }
+    path_ = dir;
+    v2_ = v2;
+    ok_ = true;
+    return;
+  }
+  error_ = "no memory cgroup can be made: " + why;
+}
+
+MemoryCgroup::~MemoryCgroup() {
+  if (!ok_)
+    return;
+  // its last process may still be on its way out
+  for (int i = 0; i < 100 && rmdir(path_.c_str()) != 0 && errno == EBUSY; ++i)
+    SleepMs(20);
+}
+
+FuseDiskMount::FuseDiskMount(FuseDisk kind, const std::string &label, unsigned sizeMiB,
+                             const std::string &mountPoint)
+    : dir_("tolv-fusedisk") {
+  if (dir_.path().empty()) {
+    error_ = "cannot create a temporary directory";
+    return;
+  }
+  image_ = dir_.path() + "/disk.img";
+  mountPoint_ = mountPoint.empty() ? dir_.path() + "/drive" : mountPoint;
+  if (mkdir(mountPoint_.c_str(), 0755) != 0 && errno != EEXIST) {
+    error_ = "cannot create the mount point";
+    return;
+  }
+  int fd = open(image_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0 || ftruncate(fd, static_cast<off_t>(sizeMiB) << 20) != 0) {
+    if (fd >= 0)
+      close(fd);
+    error_ = "cannot create the image file";
+    return;
+  }
+  close(fd);
+  std::string out;
+  int rc = kind == FuseDisk::kNtfs3g
+               ? RunCommand({"mkntfs", "-q", "-F", "-f", "-L", label, image_}, &out)
+               : RunCommand({"mkfs.exfat", "-L", label, image_}, &out);
+  if (rc != 0) {
+    error_ = "mkfs failed: " + out;
+    return;
+  }
+  if (RunCommand({"losetup", "-f", "--show", image_}, &out) != 0) {
+    error_ = "losetup failed: " + out;
+    return;
+  }
+  device_ = out.substr(0, out.find('\n'));
+  rc = kind == FuseDisk::kNtfs3g ? RunCommand({"ntfs-3g", device_, mountPoint_}, &out)
+                                 : RunCommand({"mount.exfat-fuse", device_, mountPoint_}, &out);
+  if (rc != 0 || !IsMounted(mountPoint_)) {
+    error_ = "the FUSE driver did not mount: " + out;
+    return;
+  }
+  ok_ = true;
+}
+
+FuseDiskMount::~FuseDiskMount() {
+  if (!mountPoint_.empty() && IsMounted(mountPoint_)) {
+    RunCommand({"umount", mountPoint_}, nullptr, 10000);
+    if (IsMounted(mountPoint_))
+      ForceUnmount(mountPoint_);
+  }
+  // the driver lets go of the device as it ends
+  for (int i = 0; !device_.empty() && i < 50; ++i) {
+    if (RunCommand({"losetup", "-d", device_}, nullptr, 5000) == 0)
+      break;
+    SleepMs(20);
+  }
+}
+
 int RunCommand(const std::vector<std::string> &argv, std::string *output, int timeoutMs) {
   if (argv.empty())
     return -1;
@@ -339,6 +503,15 @@ void TakeOffLeftovers() {
   for (const std::string &dir : dirs) {
     for (const std::string &m : MountsUnder(dir))
       ForceUnmount(m);
+    // and the loop devices of their images
+    std::string devices;
+    if (access((dir + "/disk.img").c_str(), F_OK) == 0 &&
+        RunCommand({"losetup", "-n", "-O", "NAME", "-j", dir + "/disk.img"}, &devices, 5000) == 0) {
+      std::istringstream lines(devices);
+      for (std::string device; std::getline(lines, device);)
+        if (!device.empty())
+          RunCommand({"losetup", "-d", device}, nullptr, 5000);
+    }
     nftw(dir.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
   }
 }
@@ -597,7 +770,8 @@ SshServer::~SshServer() {
       kill(p, SIGKILL);
 }
 
-SshfsMount::SshfsMount(SshServer &server, const std::string &remoteDir)
+SshfsMount::SshfsMount(SshServer &server, const std::string &remoteDir,
+                       const std::string &mountPoint)
     : server_(server), dir_("tolv-sshfs") {
   if (!server.ok()) {
     error_ = "the ssh server is not running: " + server.error();
@@ -613,8 +787,8 @@ SshfsMount::SshfsMount(SshServer &server, const std::string &remoteDir)
     mkdir(remoteDir_.c_str(), 0755);
     WriteFile(remoteDir_ + "/hello.txt", "hello over ssh\n");
   }
-  mountPoint_ = dir_.path() + "/mnt";
-  if (mkdir(mountPoint_.c_str(), 0755) != 0) {
+  mountPoint_ = mountPoint.empty() ? dir_.path() + "/mnt" : mountPoint;
+  if (mkdir(mountPoint_.c_str(), 0755) != 0 && errno != EEXIST) {
     error_ = "cannot create the mount point";
     return;
   }

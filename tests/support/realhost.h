@@ -20,6 +20,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ namespace realhost {
 std::string WhyNoLoopMount();
 std::string WhyNoTmpfsMount();
 std::string WhyNoSshfs();
+
+// FUSE drivers of a disk, mounted on a loop device of an image file.
+enum class FuseDisk { kNtfs3g, kExfatFuse };
+std::string WhyNoFuseDisk(FuseDisk kind);
+// A child cgroup of this process's memory cgroup (v2 where it has the
+// memory controller, else v1).
+std::string WhyNoMemoryCgroup();
 
 // Runs argv (argv[0] searched in PATH) with stdout and stderr collected
 // into *output; kills it after timeoutMs. Returns its exit status, or -1
@@ -134,11 +142,57 @@ private:
   pid_t watcher_ = -1; // ends the stopped processes if this run is gone
 };
 
+// A sizeMiB image file with an NTFS or exFAT file system of the given
+// label, on a loop device, mounted by ntfs-3g or exfat-fuse at mountPoint
+// (made when missing; by default one in a directory of its own).
+class FuseDiskMount {
+public:
+  FuseDiskMount(FuseDisk kind, const std::string &label, unsigned sizeMiB,
+                const std::string &mountPoint = "");
+  ~FuseDiskMount();
+  FuseDiskMount(const FuseDiskMount &) = delete;
+  FuseDiskMount &operator=(const FuseDiskMount &) = delete;
+
+  bool ok() const { return ok_; }
+  const std::string &error() const { return error_; }
+  const std::string &mountPoint() const { return mountPoint_; }
+  const std::string &device() const { return device_; }
+
+private:
+  TempDir dir_;
+  std::string image_, device_, mountPoint_, error_;
+  bool ok_ = false;
+};
+
+// A cgroup of its own beneath this process's memory cgroup, with a memory
+// limit; a process joins it by writing its pid into procsFile(). Removed
+// at the end (once its processes have gone).
+class MemoryCgroup {
+public:
+  explicit MemoryCgroup(uint64_t limitBytes);
+  ~MemoryCgroup();
+  MemoryCgroup(const MemoryCgroup &) = delete;
+  MemoryCgroup &operator=(const MemoryCgroup &) = delete;
+
+  bool ok() const { return ok_; }
+  const std::string &error() const { return error_; }
+  bool v2() const { return v2_; }
+  const std::string &path() const { return path_; }
+  std::string procsFile() const { return path_ + "/cgroup.procs"; }
+
+private:
+  std::string path_, error_;
+  bool v2_ = false, ok_ = false;
+};
+
 // The directory remoteDir of the server (by default a fresh one with a
-// file "hello.txt") mounted with sshfs as root@127.0.0.1:<dir>.
+// file "hello.txt") mounted with sshfs as root@127.0.0.1:<dir>, at
+// mountPoint (made when missing; by default one in a directory of its
+// own).
 class SshfsMount {
 public:
-  explicit SshfsMount(SshServer &server, const std::string &remoteDir = "");
+  explicit SshfsMount(SshServer &server, const std::string &remoteDir = "",
+                      const std::string &mountPoint = "");
   ~SshfsMount();
   SshfsMount(const SshfsMount &) = delete;
   SshfsMount &operator=(const SshfsMount &) = delete;

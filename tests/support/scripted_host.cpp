@@ -66,7 +66,9 @@ ScriptedHost::Drive &ScriptedHost::AddLocalDrive(ULONG number, const std::string
   d.volume.label = label;
   d.attach = dos::FsAttach{};
   d.attach.type = FSAT_LOCALDRV;
-  d.attach.name = std::string(1, static_cast<char>('A' + number - 1)) + ":";
+  // a file system without a letter has no device name
+  if (number <= 26)
+    d.attach.name = std::string(1, static_cast<char>('A' + number - 1)) + ":";
   d.attach.fsdName = fsdName;
   return d;
 }

@@ -43,7 +43,8 @@ public:
   void SetDevConfig(ULONG item, uint8_t value);
   void FailDevConfig(ULONG item, APIRET rc = ERROR_INVALID_PARAMETER);
 
-  // ---- drives (1 = A: ... 26 = Z:) -----------------------------------------
+  // ---- drives (1 = A: ... 26 = Z:; from 27 on, file systems without a
+  // letter, which only the attach query answers for) -----------------------
   struct Drive {
     APIRET allocRc = ERROR_INVALID_DRIVE;
     dos::FsAlloc alloc;

@@ -12,8 +12,9 @@
 # limits: start-up time at most 1.10 and peak memory at most 1.25 times the
 # bare window's. --check makes a FAIL the exit status (1); a program that
 # does not map its window is always an error (2). --stopped-sshfs (root
-# only) runs the measurement a second time with an sshfs drive mounted whose
-# server is stopped, so that every request to it waits for ever.
+# only) runs the measurement a second time with three sshfs drives mounted
+# whose server is stopped, so that every request to them waits for ever,
+# and reports what they add to the program's start-up (extra_ms).
 # --text-yardstick gives the bare window one line of text (bare-window
 # --text), so that both sides load a font. --text-floor times that window
 # with its line of text in the program's place, against the bare window:
@@ -82,23 +83,27 @@ command -v Xvfb >/dev/null || { echo "startup.sh: Xvfb is not installed" >&2; ex
 work=$(mktemp -d /tmp/tolvane-bench.XXXXXX)
 xvfb_pid=""
 sshd_pid=""
-sshfs_pid=""
-sshfs_mnt=""
+sshfs_pids=()
+sshfs_mnts=()
 probe_pid=""
 stopped_pids=()
+stopped_shares=3
 
 cleanup() {
   set +e
   if [ ${#stopped_pids[@]} -gt 0 ]; then
     kill -CONT "${stopped_pids[@]}" 2>/dev/null
   fi
-  if [ -n "$sshfs_mnt" ] && mountpoint -q "$sshfs_mnt" 2>/dev/null; then
-    fusermount3 -u -z "$sshfs_mnt" 2>/dev/null || umount -l "$sshfs_mnt" 2>/dev/null
-  fi
+  local m p
+  for m in "${sshfs_mnts[@]}"; do
+    if mountpoint -q "$m" 2>/dev/null; then
+      fusermount3 -u -z "$m" 2>/dev/null || umount -l "$m" 2>/dev/null
+    fi
+  done
   [ -n "$probe_pid" ] && wait "$probe_pid" 2>/dev/null
-  if [ -n "$sshfs_pid" ]; then
-    kill "$sshfs_pid" 2>/dev/null && wait "$sshfs_pid" 2>/dev/null
-  fi
+  for p in "${sshfs_pids[@]}"; do
+    kill "$p" 2>/dev/null && wait "$p" 2>/dev/null
+  done
   # Let the session end on its own so that the listener reaps it.
   for _ in $(seq 40); do
     [ -n "$sshd_pid" ] && [ -n "$(pgrep -P "$sshd_pid")" ] || break
@@ -185,36 +190,43 @@ EOF
     exit 2
   fi
 
-  sshfs -f -p "$port" \
-    -o "IdentityFile=$d/user_key,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,BatchMode=yes,LogLevel=ERROR" \
-    "root@127.0.0.1:$d/export" "$d/mnt" 2>"$d/sshfs.log" &
-  sshfs_pid=$!
-  sshfs_mnt=$d/mnt
-  for _ in $(seq 200); do
-    mountpoint -q "$d/mnt" && break
-    kill -0 "$sshfs_pid" 2>/dev/null || break
-    sleep 0.05
+  local i m
+  for i in $(seq "$stopped_shares"); do
+    m=$d/mnt$i
+    mkdir -p "$m"
+    sshfs -f -p "$port" \
+      -o "IdentityFile=$d/user_key,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,BatchMode=yes,LogLevel=ERROR" \
+      "root@127.0.0.1:$d/export" "$m" 2>"$d/sshfs$i.log" &
+    sshfs_pids+=($!)
+    sshfs_mnts+=("$m")
+    for _ in $(seq 200); do
+      mountpoint -q "$m" && break
+      kill -0 "${sshfs_pids[-1]}" 2>/dev/null || break
+      sleep 0.05
+    done
+    if ! mountpoint -q "$m"; then
+      echo "startup.sh: the sshfs mount failed" >&2
+      cat "$d/sshfs$i.log" >&2 || true
+      exit 2
+    fi
+    # the share is ready once it has answered
+    stat -f "$m" >/dev/null
   done
-  if ! mountpoint -q "$d/mnt"; then
-    echo "startup.sh: the sshfs mount failed" >&2
-    cat "$d/sshfs.log" >&2 || true
-    exit 2
-  fi
 
-  # Stop the listener and the session that serves the mount.
+  # Stop the listener and the sessions that serve the mounts.
   mapfile -t stopped_pids < <(echo "$sshd_pid"; descendants "$sshd_pid")
   kill -STOP "${stopped_pids[@]}"
-  # A statfs on the drive must now hang. Once the server has read the
+  # A statfs on a drive must now hang. Once the server has read the
   # request the caller cannot even be killed, so the probe is left to end
   # when the server is continued at clean-up.
-  stat -f "$d/mnt" >/dev/null 2>&1 &
+  stat -f "${sshfs_mnts[0]}" >/dev/null 2>&1 &
   probe_pid=$!
   sleep 1
   if ! kill -0 "$probe_pid" 2>/dev/null; then
-    echo "startup.sh: the sshfs drive still answers after stopping its server" >&2
+    echo "startup.sh: the sshfs drives still answer after stopping their server" >&2
     exit 2
   fi
-  echo "sshfs drive $d/mnt mounted from 127.0.0.1:$port; its server (pids ${stopped_pids[*]}) is stopped"
+  echo "$stopped_shares sshfs drives $d/mnt1... mounted from 127.0.0.1:$port; their server (pids ${stopped_pids[*]}) is stopped"
 }
 
 # ---- measurement -------------------------------------------------------------
@@ -274,7 +286,15 @@ status=0
 measure plain "start-up" || status=$?
 if [ $stopped_sshfs -eq 1 ]; then
   start_stopped_sshfs
-  measure stopped-sshfs "start-up with a stopped sshfs drive" || { rc=$?; [ $status -eq 2 ] || status=$rc; }
+  measure stopped-sshfs "start-up with $stopped_shares stopped sshfs drives" || { rc=$?; [ $status -eq 2 ] || status=$rc; }
+  # what the stopped drives add to the program's own start-up
+  plain_ms=$(while read -r l; do field map_ms "$l"; done <"$work/prog.plain" | median)
+  stopped_ms=$(while read -r l; do field map_ms "$l"; done <"$work/prog.stopped-sshfs" | median)
+  if [ -n "$plain_ms" ] && [ -n "$stopped_ms" ]; then
+    extra=$(awk -v a="$stopped_ms" -v b="$plain_ms" 'BEGIN { printf "%.1f", a - b }')
+    printf '  %d stopped drives add %s ms to the start-up (%s ms against %s ms)\n' "$stopped_shares" "$extra" "$stopped_ms" "$plain_ms"
+    echo "RESULT stopped-extra shares=$stopped_shares extra_ms=$extra map_ms=$stopped_ms plain_map_ms=$plain_ms"
+  fi
 fi
 
 # A program that does not start is an error in any case; limits missed

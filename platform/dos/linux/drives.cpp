@@ -160,8 +160,6 @@ std::vector<DriveMount> SelectDrives(const std::vector<MountEntry> &mounts) {
   std::sort(order.begin(), order.end(),
             [&](size_t a, size_t b) { return mounts[a].mountPoint < mounts[b].mountPoint; });
   for (size_t index : order) {
-    if (drives.size() >= 24) // C: to Z:
-      break;
     DriveMount d;
     d.mount = mounts[index];
     d.network = IsNetworkFsType(d.mount.fsType);

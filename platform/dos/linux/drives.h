@@ -10,10 +10,10 @@
 
 namespace dos {
 
-// The drive letters' file systems: drives[0] is C:, drives[1] D: and so
-// on, at most 24 (C: to Z:). C: is the root file system; D: onwards are
-// the other mounted file systems a user thinks of as drives, sorted by
-// mount point, each file system once.
+// The mounted file systems a user thinks of as drives, in the order they
+// get the letters: drives[0] is C:, drives[1] D: and so on up to Z: (the
+// first 24); those after have no letter. C: is the root file system; D:
+// onwards are the others, sorted by mount point, each file system once.
 struct DriveMount {
   MountEntry mount;
   bool network = false;

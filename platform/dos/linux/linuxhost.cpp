@@ -5,6 +5,7 @@
 #include "linuxhost.h"
 
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 
 #include <array>
 #include <cerrno>
@@ -31,18 +32,31 @@ struct DriveInfo {
   bool needsHelper = false; // may wait for the network
   bool haveDevice = false;
   lx::BlockDevice device;
-  bool haveVolume = false;
-  FsVolume volume;
-  bool haveNetAnswer = false;
-  APIRET netRc = NO_ERROR; // the answer's result: a failure is kept too
-  struct statvfs netAnswer {};
+  bool haveFacts = false; // label, serial and type of a local drive's device
+  lx::VolumeFacts facts;
+  bool haveNetVolume = false;
+  FsVolume netVolume;
 };
+
+// A FUSE driver of a disk: "fuseblk" (ntfs-3g, exfat-fuse), or a "fuse."
+// type whose source is a device.
+bool IsFuseDisk(const MountEntry &m) {
+  return IsFuseFsType(m.fsType) && !IsNetworkFsType(m.fsType) &&
+         (m.fsType == "fuseblk" || m.source.compare(0, 5, "/dev/") == 0);
+}
 
 class LinuxHostImpl : public Host {
 public:
   explicit LinuxHostImpl(const LinuxRoots &roots) : roots_(roots) {}
 
   APIRET SysValue(ULONG index, uint64_t &value) override {
+    if (lx::IsMemoryValue(index) && !sys_.haveCgroups) {
+      LoadMounts();
+      std::string text;
+      if (lx::ReadSmallFile(roots_.proc + "/self/cgroup", text, 65536))
+        sys_.cgroups = lx::MemoryCgroupDirs(text, cgroupMounts_, roots_.fsRoot);
+      sys_.haveCgroups = true;
+    }
     return lx::QuerySysValue(roots_, sys_, index, value);
   }
   APIRET DevConfig(ULONG item, uint8_t &value) override {
@@ -72,44 +86,50 @@ public:
     DriveInfo *d = Drive(drive);
     if (!d)
       return ERROR_INVALID_DRIVE;
-    if (d->haveVolume) {
-      out = d->volume;
+    if (!d->dm.network) {
+      out = Facts(*d).volume;
       return NO_ERROR;
     }
-    if (d->dm.network) {
+    if (!d->haveNetVolume) {
       // A network file system has no label; its serial is the file
       // system id the server gives.
       struct statvfs sv {};
       APIRET rc = Statvfs(*d, sv);
       if (rc != NO_ERROR)
         return rc;
-      d->volume.serial = static_cast<uint32_t>(sv.f_fsid & 0xFFFFFFFFu);
-      d->volume.label.clear();
-    } else {
-      d->volume = lx::LookUpVolume(roots_, Device(*d));
+      d->netVolume.serial = static_cast<uint32_t>(sv.f_fsid & 0xFFFFFFFFu);
+      d->haveNetVolume = true;
     }
-    d->haveVolume = true;
-    out = d->volume;
+    out = d->netVolume;
     return NO_ERROR;
   }
 
   APIRET DriveAttach(ULONG drive, FsAttach &out) override {
-    DriveInfo *d = Drive(drive);
+    LoadMounts();
+    DriveInfo *d = nullptr;
+    if (drive >= kFirstUnlettered) {
+      // a file system without a letter
+      if (drive - kFirstUnlettered < unlettered_.size())
+        d = &unlettered_[drive - kFirstUnlettered];
+    } else {
+      d = Drive(drive);
+    }
     if (!d)
       return ERROR_INVALID_DRIVE;
     FsAttach a;
     a.type = d->dm.network ? FSAT_REMOTEDRV : FSAT_LOCALDRV;
-    a.name = std::string(1, static_cast<char>('A' + drive - 1)) + ":";
+    if (drive <= 26)
+      a.name = std::string(1, static_cast<char>('A' + drive - 1)) + ":";
     // A FUSE file system is driven by its subtype: "fuse.sshfs" is SSHFS.
     std::string_view type = StripFusePrefix(d->dm.mount.fsType);
     if (type.empty())
       type = d->dm.mount.fsType;
-    // A disk driven through FUSE with no subtype (ntfs-3g and exfat-fuse
-    // mount as plain "fuseblk") is named by the file system the device
-    // database found on it, so that NTFS and exFAT disks differ.
-    std::string onDisk;
-    if (type == "fuseblk" && lx::DiskFsType(roots_, Device(*d), onDisk))
-      type = onDisk;
+    // A disk driven through FUSE is named by the file system on it, so
+    // that NTFS and exFAT disks differ ("fuseblk" names the transport):
+    // as the device database or the superblock tells it, which reads the
+    // device, not the file system.
+    if (IsFuseDisk(d->dm.mount) && !Facts(*d).fsType.empty())
+      type = Facts(*d).fsType;
     for (char c : type)
       a.fsdName.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
     if (d->dm.network)
@@ -155,9 +175,21 @@ private:
     // A table longer than that ends in a cut line, which is dropped.
     if (text.size() >= kMaxTable)
       text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
-    std::vector<DriveMount> sel = SelectDrives(ParseMountInfo(text));
-    for (size_t i = 0; i < sel.size() && i + 2 < 26; ++i) {
-      DriveInfo &d = drives_[i + 2];
+    std::vector<MountEntry> mounts = ParseMountInfo(text);
+    for (const MountEntry &m : mounts)
+      if (m.fsType == "cgroup" || m.fsType == "cgroup2")
+        cgroupMounts_.push_back(m);
+    // a helper must not close its copies of files on these before it has
+    // answered: closing one may wait for the file system as long
+    std::vector<dev_t> slow;
+    for (const MountEntry &m : mounts)
+      if (IsNetworkFsType(m.fsType) || IsFuseFsType(m.fsType))
+        slow.push_back(makedev(m.major, m.minor));
+    slow_.SetSlowDevices(std::move(slow));
+    std::vector<DriveMount> sel = SelectDrives(mounts);
+    for (size_t i = 0; i < sel.size(); ++i) {
+      // C: to Z: in order; the rest have no letter
+      DriveInfo &d = i + 2 < 26 ? drives_[i + 2] : unlettered_.emplace_back();
       d.present = true;
       d.dm = sel[i];
       d.path = roots_.fsRoot + d.dm.mount.mountPoint;
@@ -165,6 +197,31 @@ private:
       // asked through a helper too, and so is whatever lies beneath one
       d.needsHelper = d.dm.network || d.dm.behindRemoteOrFuse || IsFuseFsType(d.dm.mount.fsType);
     }
+  }
+
+  // At the first drive query every drive that is asked through a helper
+  // gets its helper, all at once: they share one deadline, and a drive
+  // that answers in time has its answer whatever drives come before it.
+  void StartHelpers() {
+    if (helpersStarted_)
+      return;
+    helpersStarted_ = true;
+    std::vector<std::string> paths;
+    for (const DriveInfo &d : drives_)
+      if (d.present && d.needsHelper)
+        paths.push_back(d.path);
+    if (!paths.empty())
+      slow_.Start(paths);
+  }
+
+  // What the device behind a local drive tells of its volume, looked up
+  // once.
+  const lx::VolumeFacts &Facts(DriveInfo &d) {
+    if (!d.haveFacts) {
+      d.facts = lx::LookUpVolume(roots_, Device(d));
+      d.haveFacts = true;
+    }
+    return d.facts;
   }
 
   // The block device behind a local drive, looked up once.
@@ -178,39 +235,31 @@ private:
 
   DriveInfo *Drive(ULONG drive) {
     LoadMounts();
+    StartHelpers();
     if (drive < 1 || drive > 26 || !drives_[drive - 1].present)
       return nullptr;
     return &drives_[drive - 1];
   }
 
   APIRET Statvfs(DriveInfo &d, struct statvfs &sv) {
-    if (d.needsHelper) {
-      if (d.haveNetAnswer) {
-        sv = d.netAnswer;
-        return d.netRc;
-      }
-      bool fAnswered = false;
-      APIRET rc = net_.Query(d.path, sv, &fAnswered);
-      // an answer, or a failure the helper told (a dead share's ENOTCONN),
-      // costs one helper process only; one that did not answer in time is
-      // not asked again by the helper runner itself
-      if (fAnswered) {
-        d.netAnswer = sv;
-        d.netRc = rc;
-        d.haveNetAnswer = true;
-      }
-      return rc;
-    }
-    if (statvfs(d.path.c_str(), &sv) != 0)
-      return ApiretFromErrno(errno);
-    return NO_ERROR;
+    // an answer, a failure the helper told (a dead share's ENOTCONN) and
+    // a time-out are each kept by the helper runner: one helper a drive
+    APIRET rc = NO_ERROR;
+    if (d.needsHelper)
+      rc = slow_.Query(d.path, sv);
+    else if (statvfs(d.path.c_str(), &sv) != 0)
+      rc = ApiretFromErrno(errno);
+    return rc;
   }
 
   LinuxRoots roots_;
   lx::SysState sys_;
   bool loaded_ = false;
+  bool helpersStarted_ = false;
   std::array<DriveInfo, 26> drives_;
-  lx::NetStatvfs net_;
+  std::vector<DriveInfo> unlettered_; // past Z:, in the order they come
+  std::vector<MountEntry> cgroupMounts_;
+  lx::SlowStatvfs slow_;
   lx::FileTable files_;
 };
 

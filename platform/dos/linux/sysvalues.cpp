@@ -109,7 +109,8 @@ void OwnMemory(const LinuxRoots &roots, uint64_t &vmSize, uint64_t &vmData) {
 // /proc/meminfo, lines of the form
 //   MemTotal:       16314888 kB
 //   MemAvailable:    9876543 kB
-bool Meminfo(const LinuxRoots &roots, MemSnapshot &m) {
+bool Meminfo(const LinuxRoots &roots, SysState &st) {
+  MemSnapshot &m = st.mem;
   int64_t now = MonotonicNs();
   if (m.valid && now - m.readAtNs < 1000000000)
     return true;
@@ -147,6 +148,7 @@ bool Meminfo(const LinuxRoots &roots, MemSnapshot &m) {
   if (m.available > total)
     m.available = total;
   m.swapFree = haveSwap ? swapFree : 0;
+  m.limit = ReadMemoryLimit(st.cgroups);
   m.valid = true;
   m.readAtNs = now;
   return true;
@@ -255,6 +257,10 @@ uint8_t CountByte(int n) {
 }
 
 } // namespace
+
+bool IsMemoryValue(ULONG index) {
+  return index >= QSV_TOTPHYSMEM && index <= QSV_MAXSHMEM;
+}
 
 APIRET QuerySysValue(const LinuxRoots &roots, SysState &st, ULONG index, uint64_t &value) {
   switch (index) {
@@ -377,12 +383,16 @@ APIRET QuerySysValue(const LinuxRoots &roots, SysState &st, ULONG index, uint64_
   case QSV_TOTAVAILMEM:
   case QSV_MAXPRMEM:
   case QSV_MAXSHMEM: {
-    if (!Meminfo(roots, st.mem))
+    if (!Meminfo(roots, st))
       return ApiretFromErrno(errno ? errno : EINVAL);
     const MemSnapshot &m = st.mem;
     uint64_t availAll = SatAdd(m.available, m.swapFree);
+    // Under a cgroup limit no process of the group gets more than the
+    // limit leaves, and the limit is all the memory there is for it.
+    if (m.limit.limited && m.limit.room < availAll)
+      availAll = m.limit.room;
     if (index == QSV_TOTPHYSMEM) {
-      value = m.total;
+      value = m.limit.limited && m.limit.limit < m.total ? m.limit.limit : m.total;
     } else if (index == QSV_TOTRESMEM) {
       value = m.total - m.available; // available never exceeds total
     } else if (index == QSV_TOTAVAILMEM) {

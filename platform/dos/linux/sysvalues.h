@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cgroup.h"
 #include "dos/doscalls.h"
 #include "roots.h"
 
@@ -24,12 +25,20 @@ struct MemSnapshot {
   int64_t readAtNs = 0;
   bool haveAvailable = false;
   uint64_t total = 0, available = 0, swapFree = 0;
+  MemoryLimit limit; // of the process's cgroups, read with the rest
 };
 
 struct SysState {
   SysFacts facts;
   MemSnapshot mem;
+  // The process's memory cgroups, nearest first; filled by the host from
+  // its mount table before the first memory query.
+  bool haveCgroups = false;
+  std::vector<CgroupDir> cgroups;
 };
+
+// Whether index is one of the memory figures (which want the cgroups).
+bool IsMemoryValue(ULONG index);
 
 APIRET QuerySysValue(const LinuxRoots &roots, SysState &st, ULONG index, uint64_t &value);
 APIRET QueryDevConfig(const LinuxRoots &roots, SysState &st, ULONG item, uint8_t &value);

@@ -193,22 +193,24 @@ BlockDevice FindBlockDevice(const LinuxRoots &roots, const MountEntry &mount) {
   return dev;
 }
 
-bool DiskFsType(const LinuxRoots &roots, const BlockDevice &dev, std::string &type) {
-  std::string record, v;
-  if (!UdevRecord(roots, dev, record) || !FindUdevProperty(record, "ID_FS_TYPE", v) || v.empty() ||
-      v.size() > 32)
+namespace {
+
+// A file-system type as a driver name may show it.
+bool PlainFsType(const std::string &v) {
+  if (v.empty() || v.size() > 32)
     return false;
   for (char c : v)
     if (!(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9') && c != '_' &&
         c != '-' && c != '.')
       return false;
-  type = v;
   return true;
 }
 
-FsVolume LookUpVolume(const LinuxRoots &roots, const BlockDevice &dev) {
-  std::string label, uuid;
-  bool haveLabel = false, haveUuid = false;
+} // namespace
+
+VolumeFacts LookUpVolume(const LinuxRoots &roots, const BlockDevice &dev) {
+  std::string label, uuid, type;
+  bool haveLabel = false, haveUuid = false, haveType = false;
   if (dev.major != 0) {
     std::string record;
     if (UdevRecord(roots, dev, record)) {
@@ -224,6 +226,10 @@ FsVolume LookUpVolume(const LinuxRoots &roots, const BlockDevice &dev) {
         uuid = v;
         haveUuid = true;
       }
+      if (FindUdevProperty(record, "ID_FS_TYPE", v) && PlainFsType(v)) {
+        type = v;
+        haveType = true;
+      }
     }
     if (!haveLabel || !haveUuid) {
       std::string name = DeviceName(roots, dev);
@@ -233,24 +239,30 @@ FsVolume LookUpVolume(const LinuxRoots &roots, const BlockDevice &dev) {
         haveUuid = DiskLinkFor(roots, "by-uuid", name, uuid);
     }
   }
-  if ((!haveLabel || !haveUuid) && !dev.node.empty() && access(dev.node.c_str(), R_OK) == 0) {
+  if ((!haveLabel || !haveUuid || !haveType) && !dev.node.empty() &&
+      access(dev.node.c_str(), R_OK) == 0) {
     if (blkid_probe pr = blkid_new_probe_from_filename(dev.node.c_str())) {
       blkid_probe_enable_superblocks(pr, 1);
-      blkid_probe_set_superblocks_flags(pr, BLKID_SUBLKS_LABEL | BLKID_SUBLKS_UUID);
+      blkid_probe_set_superblocks_flags(pr,
+                                        BLKID_SUBLKS_LABEL | BLKID_SUBLKS_UUID | BLKID_SUBLKS_TYPE);
       if (blkid_do_safeprobe(pr) == 0) {
         const char *v = nullptr;
         if (!haveLabel && blkid_probe_lookup_value(pr, "LABEL", &v, nullptr) == 0 && v)
           label = v;
         if (!haveUuid && blkid_probe_lookup_value(pr, "UUID", &v, nullptr) == 0 && v)
           uuid = v;
+        if (!haveType && blkid_probe_lookup_value(pr, "TYPE", &v, nullptr) == 0 && v &&
+            PlainFsType(v))
+          type = v;
       }
       blkid_free_probe(pr);
     }
   }
-  FsVolume volume;
-  volume.label = label;
-  volume.serial = SerialFromUuid(uuid);
-  return volume;
+  VolumeFacts facts;
+  facts.volume.label = label;
+  facts.volume.serial = SerialFromUuid(uuid);
+  facts.fsType = type;
+  return facts;
 }
 
 } // namespace lx

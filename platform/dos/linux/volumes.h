@@ -49,14 +49,19 @@ struct BlockDevice {
 };
 BlockDevice FindBlockDevice(const LinuxRoots &roots, const MountEntry &mount);
 
-// The file system the device database found on the device (ID_FS_TYPE,
-// "ntfs"), when it names one in letters, digits and "_-.".
-bool DiskFsType(const LinuxRoots &roots, const BlockDevice &dev, std::string &type);
+// What is known of the volume on a device: its label and serial, and the
+// file system on it ("ntfs", "exfat"), empty where unknown.
+struct VolumeFacts {
+  FsVolume volume;
+  std::string fsType;
+};
 
-// The volume's label and serial: from the udev database, the /dev/disk
-// links, and where the device can be read, the file system's own
-// superblock. Empty and 0 where none of them has one.
-FsVolume LookUpVolume(const LinuxRoots &roots, const BlockDevice &dev);
+// The volume's label, serial and file system: from the udev database
+// (ID_FS_LABEL, ID_FS_UUID, ID_FS_TYPE), the /dev/disk links, and where the
+// device can be read, the file system's own superblock (libblkid). A type
+// is taken only when it is letters, digits and "_-." (at most 32). Empty
+// and 0 where none of them has one. The file system itself is never asked.
+VolumeFacts LookUpVolume(const LinuxRoots &roots, const BlockDevice &dev);
 
 } // namespace lx
 
