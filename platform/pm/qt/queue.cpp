@@ -120,6 +120,21 @@ BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULON
   }
 }
 
+BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast,
+                ULONG fl) {
+  if (!PmAppReady() || hab != (HAB)1 || !pqmsg)
+    return FALSE;
+  for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
+    if (!Matches(*it, hwndFilter, msgFilterFirst, msgFilterLast))
+      continue;
+    *pqmsg = *it;
+    if (fl & PM_REMOVE)
+      g_queue.erase(it);
+    return TRUE;
+  }
+  return FALSE;
+}
+
 MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg) {
   (void)hab;
   if (!pqmsg)
