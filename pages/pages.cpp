@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "pages/pages.h"
+#include "pages/report.h"
+#include "resources/resid.h"
 
 BOOL QUIT = FALSE;
 
@@ -43,6 +45,9 @@ static MRESULT PageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, void (*pfn
       break;
     case 1001: // Help
       DisplayInfo(hwnd, PageId);
+      return (MRESULT)0;
+    case IDM_COPY: // Ctrl+Ins or Ctrl+C: the page on the clipboard
+      CopyPage(hwnd);
       return (MRESULT)0;
     default:
       return (MRESULT)0;

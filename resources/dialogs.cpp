@@ -34,10 +34,10 @@
   {WC_ENTRYFIELD, id, name, ENTRY_STYLE | (align), x, y, cx, cy}
 
 // the heading over a drive grid: its words stand over the columns when its
-// characters are laid out 4.5 units apart
+// characters are laid out HEADING_CELL units apart
 #define HEADING(id, text, x, y, cx, cy)                                                  \
   {WC_STATIC, id, text, SS_TEXT | DT_LEFT | DT_TOP | WS_VISIBLE | WS_GROUP, x, y, cx, cy, \
-   PP_COLUMNS(4.5)}
+   PP_COLUMNS(HEADING_CELL)}
 
 // an empty grid cell, 8 units high
 #define CELL(id, x, y, cx, align) LABEL(id, "", x, y, cx, 8, align)

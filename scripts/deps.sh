@@ -14,7 +14,7 @@ test_pkgs=(
   clang libclang-rt-14-dev
   openssh-server openssh-client sshfs fuse3 e2fsprogs util-linux
   ntfs-3g exfat-fuse exfatprogs
-  xvfb x11-utils xauth xdotool libx11-dev openbox iproute2 procps
+  xvfb x11-utils xauth xdotool xclip libx11-dev openbox iproute2 procps
   strace locales python3
   desktop-file-utils appstream lintian dpkg-dev man-db
 )

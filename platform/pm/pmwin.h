@@ -12,6 +12,7 @@ typedef HWND *PHWND;
 typedef LHANDLE HAB;
 typedef LHANDLE HMQ;
 typedef LHANDLE HPS;
+typedef LHANDLE HACCEL;
 
 typedef void *MPARAM;
 typedef MPARAM *PMPARAM;
@@ -45,6 +46,7 @@ typedef MRESULT (*PFNWP)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 #define SHORT1FROMMR(mr) ((USHORT)(uintptr_t)(mr))
 #define SHORT2FROMMR(mr) ((USHORT)((uintptr_t)(mr) >> 16))
 #define LONGFROMMR(mr) ((ULONG)(uintptr_t)(mr))
+#define HWNDFROMMR(mr) ((HWND)(uintptr_t)(mr))
 
 // ---- records --------------------------------------------------------------
 typedef struct _POINTL {
@@ -391,7 +393,69 @@ typedef BOOKTEXT *PBOOKTEXT;
 #define TXTBOX_CONCAT 4
 #define TXTBOX_COUNT 5
 
+// ---- accelerator tables ---------------------------------------------------
+// A key, with the shift keys it needs, that stands for a command: pressed
+// in a frame whose table holds it, the frame gets WM_COMMAND with the
+// command (source CMDSRC_ACCELERATOR) and hands it to its client.
+#define AF_CHAR 0x0001       // key is a character (case counts as typed)
+#define AF_VIRTUALKEY 0x0002 // key is a VK_ code
+#define AF_SHIFT 0x0008
+#define AF_CONTROL 0x0010
+#define AF_ALT 0x0020
+
+#define VK_BACKSPACE 0x05
+#define VK_TAB 0x06
+#define VK_BACKTAB 0x07
+#define VK_NEWLINE 0x08
+#define VK_ESC 0x0f
+#define VK_SPACE 0x10
+#define VK_PAGEUP 0x11
+#define VK_PAGEDOWN 0x12
+#define VK_END 0x13
+#define VK_HOME 0x14
+#define VK_LEFT 0x15
+#define VK_UP 0x16
+#define VK_RIGHT 0x17
+#define VK_DOWN 0x18
+#define VK_INSERT 0x1a
+#define VK_DELETE 0x1b
+#define VK_ENTER 0x1e
+#define VK_F1 0x20
+
+typedef struct _ACCEL {
+  USHORT fs;  // AF_ flags
+  USHORT key; // the character or VK_ code
+  USHORT cmd; // the command
+} ACCEL;
+typedef ACCEL *PACCEL;
+
+typedef struct _ACCELTABLE {
+  USHORT cAccel;
+  USHORT codepage;
+  const ACCEL *paccel; // cAccel entries
+} ACCELTABLE;
+typedef ACCELTABLE *PACCELTABLE;
+
+// ---- the clipboard ----------------------------------------------------------
+// CF_TEXT: a zero-terminated text in the window manager's texts (UTF-8, or
+// code page 850 where it is not UTF-8), lines ended by a line feed (a
+// carriage return before it is dropped). The clipboard keeps its own copy.
+#define CF_TEXT 1
+#define CFI_POINTER 0x0400
+
+// ---- code pages ---------------------------------------------------------------
+// WinCpTranslateString: 0 as the source is a window manager's text (UTF-8
+// where it is UTF-8, else 850); 1208 is UTF-8, the one target.
+#define CP_WINTEXT 0
+#define CP_850 850
+#define CP_UTF8 1208
+
 // ---- calls ----------------------------------------------------------------
+// WinInitialize's options: WI_NODISPLAY opens a session that shows no
+// window and needs no display (windows are made, filled and read, never
+// drawn: a report of what a window would show). Without options the
+// session opens the display.
+#define WI_NODISPLAY 0x00000001
 HAB WinInitialize(ULONG flOptions);
 BOOL WinTerminate(HAB hab);
 HMQ WinCreateMsgQueue(HAB hab, LONG cmsg);
@@ -424,9 +488,20 @@ HWND WinQueryWindow(HWND hwnd, LONG lCode);
 LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCH pch);
 #define QWS_ID (-1)
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index);
+#define QWL_STYLE (-2)
+ULONG WinQueryWindowULong(HWND hwnd, LONG index);
+// The anchor block of the session a window belongs to; NULLHANDLE for a
+// window that is not there.
+HAB WinQueryAnchorBlock(HWND hwnd);
 
 BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast);
 MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg);
+// WinGetMsg without waiting: FALSE when no message matches. PM_REMOVE
+// takes the message out of the queue.
+#define PM_NOREMOVE 0x0000
+#define PM_REMOVE 0x0001
+BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast,
+                ULONG fl);
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
@@ -444,6 +519,32 @@ ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG cchBufferMax, PSZ pch
 
 HWND WinQueryFocus(HWND hwndDesktop);
 BOOL WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus);
+
+// The desktop's name for the program: the base name of its desktop entry
+// (without ".desktop"), by which docks and task bars find its icon and
+// name. Set it before the first window is made.
+BOOL WinSetDesktopFileName(HAB hab, PCSZ pszName);
+
+// Translates a text from one code page into another (CP_ values), at most
+// cchDestMax bytes with the terminating zero, never cutting a character;
+// returns the bytes written without the zero.
+ULONG WinCpTranslateString(HAB hab, ULONG cpSrc, PCSZ pszSrc, ULONG cpDst, ULONG cchDestMax,
+                           PSZ pchDest);
+
+BOOL WinOpenClipbrd(HAB hab);
+BOOL WinEmptyClipbrd(HAB hab);
+// ulData: a pointer to the data (CFI_POINTER), which is copied at once.
+BOOL WinSetClipbrdData(HAB hab, LHANDLE ulData, ULONG fmt, ULONG rgfFmtInfo);
+// A pointer to the clipboard's text (CF_TEXT), valid until it is closed;
+// 0 when it holds none.
+LHANDLE WinQueryClipbrdData(HAB hab, ULONG fmt);
+BOOL WinCloseClipbrd(HAB hab);
+
+HACCEL WinCreateAccelTable(HAB hab, PACCELTABLE pAccelTable);
+HACCEL WinLoadAccelTable(HAB hab, HMODULE hmod, ULONG idAccelTable);
+// Gives a frame window its accelerator table (NULLHANDLE: none).
+BOOL WinSetAccelTable(HAB hab, HACCEL haccel, HWND hwndFrame);
+BOOL WinDestroyAccelTable(HACCEL haccel);
 
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
                     ULONG flStyle);
@@ -471,7 +572,8 @@ typedef struct _DLGITEMDEF {
   PCSZ pszPresParam = nullptr;
 } DLGITEMDEF;
 
-#define PP_COLUMNS(units) ("columns " #units)
+#define PP_COLUMNS_TEXT(units) ("columns " #units)
+#define PP_COLUMNS(units) PP_COLUMNS_TEXT(units)
 
 typedef struct _DLGTEMPLATEDEF {
   ULONG id;
@@ -492,11 +594,19 @@ typedef struct _ICONDEF {
   const char *const *const *apImages;
 } ICONDEF;
 
+// An accelerator table among the resources.
+typedef struct _ACCELTABLEDEF {
+  ULONG id;
+  ACCELTABLE table;
+} ACCELTABLEDEF;
+
 typedef struct _RESDIR {
   ULONG cDialogs;
   const DLGTEMPLATEDEF *pDialogs;
   ULONG cIcons;
   const ICONDEF *pIcons;
+  ULONG cAccelTables = 0;
+  const ACCELTABLEDEF *pAccelTables = nullptr;
 } RESDIR;
 
 // Defined by the executable's resources (resources/ for the program).

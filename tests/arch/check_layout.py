@@ -10,7 +10,7 @@ import sys
 
 root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-API = {"os2def.h", "doscalls.h", "pmwin.h"}
+API = {"os2def.h", "doscalls.h", "pmwin.h", "json.h"}
 PROGRAM = {
     "shell": {"shell", "pages", "info", "resources"},
     "pages": {"pages", "info", "resources"},

@@ -23,51 +23,25 @@
 #include <string>
 #include <vector>
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "realhost.h"
 
 namespace {
 
-// One page capture, as tolvane-snapshot writes it: a control per line,
-//   {"id": 3201, "class": "static", "text": "TOLVTEST", "x": ..., ...}
-// Returns the texts by control id.
+// One page capture, as tolvane-snapshot writes it: the page's controls,
+// each with its id and text. Returns the texts by control id.
 std::map<unsigned, std::string> ReadPage(const std::string &path) {
   std::map<unsigned, std::string> texts;
-  std::ifstream in(path);
-  std::string line;
-  static const std::regex control(
-      R"re(\{"id": (\d+), "class": "\w+", "text": "((?:[^"\\]|\\.)*)")re");
-  while (std::getline(in, line)) {
-    std::smatch m;
-    if (!std::regex_search(line, m, control))
-      continue;
-    std::string raw = m[2], text;
-    for (size_t i = 0; i < raw.size(); i++) {
-      if (raw[i] != '\\' || i + 1 >= raw.size()) {
-        text += raw[i];
-        continue;
-      }
-      char c = raw[++i];
-      switch (c) {
-      case 'n':
-        text += '\n';
-        break;
-      case 't':
-        text += '\t';
-        break;
-      case 'r':
-        text += '\r';
-        break;
-      case 'u':
-        text += (char)std::stoi(raw.substr(i + 1, 4), nullptr, 16);
-        i += 4;
-        break;
-      default:
-        text += c;
-        break;
-      }
-    }
-    texts[std::stoul(m[1])] = text;
-  }
+  QFile f(QString::fromStdString(path));
+  if (!f.open(QIODevice::ReadOnly))
+    return texts;
+  const QJsonArray controls = QJsonDocument::fromJson(f.readAll()).object()["controls"].toArray();
+  for (const QJsonValue &c : controls)
+    texts[(unsigned)c.toObject()["id"].toInt()] = c.toObject()["text"].toString().toStdString();
   return texts;
 }
 

@@ -38,7 +38,7 @@
 #include "scripted_host.h"
 #include "shell/shell.h"
 
-int TolvaneMain(void);
+int TolvaneMain(int argc, char **argv);
 
 namespace {
 
@@ -150,7 +150,8 @@ struct ProgramRun {
       }
     };
     ScopedHost use(host);
-    rc = TolvaneMain();
+    char arg0[] = "tolvane", *argv[] = {arg0, nullptr};
+    rc = TolvaneMain(1, argv);
     host.onQuery = nullptr;
   }
 };

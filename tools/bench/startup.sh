@@ -233,8 +233,6 @@ EOF
 # "map_ms=123.4 hwm_kb=45678" -> the value of one field
 field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
 # One run of one program; appends its line to $work/<tag>.<phase>.
 run_one() {
   local tag=$1 exe=$2 phase=$3 keep=$4 out args=()

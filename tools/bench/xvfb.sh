@@ -1,4 +1,5 @@
-# A private X server for the benchmark scripts, sourced by them.
+# A private X server and the figures of the benchmark scripts, sourced by
+# them.
 #   start_private_xvfb FIRST LOG
 # tries display numbers from FIRST up (50 of them), skipping those in use,
 # and waits for the server's socket. On success it sets xvfb_pid and
@@ -40,3 +41,7 @@ private_qt_session() {
   export XDG_RUNTIME_DIR=$1 QT_QPA_PLATFORM=xcb
   unset WAYLAND_DISPLAY SESSION_MANAGER
 }
+
+#   median < NUMBERS
+# prints the median of the numbers on standard input, one a line.
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

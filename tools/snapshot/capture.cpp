@@ -6,6 +6,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -28,44 +31,6 @@ void Finish(int rc) {
   if (g_pResult)
     *g_pResult = rc;
   WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
-}
-
-std::string JsonString(const std::string &utf8) {
-  std::string out = "\"";
-  for (unsigned char c : utf8) {
-    switch (c) {
-    case '"':
-      out += "\\\"";
-      break;
-    case '\\':
-      out += "\\\\";
-      break;
-    case '\n':
-      out += "\\n";
-      break;
-    case '\r':
-      out += "\\r";
-      break;
-    case '\t':
-      out += "\\t";
-      break;
-    case '\b':
-      out += "\\b";
-      break;
-    case '\f':
-      out += "\\f";
-      break;
-    default:
-      if (c < 0x20 || c == 0x7f) {
-        char buf[8];
-        snprintf(buf, sizeof buf, "\\u%04x", c);
-        out += buf;
-      } else {
-        out += (char)c;
-      }
-    }
-  }
-  return out + "\"";
 }
 
 // A window's text as shown, in UTF-8.
@@ -173,33 +138,34 @@ bool WritePage(HWND hwndFrame, HWND hwndNB, int n, ULONG ulPageId, std::string *
   }
   SWP swp;
   WinQueryWindowPos(hwndFrame, &swp);
-  std::string j = "{\"page\": " + std::to_string(n);
-  j += ", \"tab\": " + JsonString(BookText(hwndNB, BKM_QUERYTABTEXT, ulPageId));
-  j += ", \"status\": " + JsonString(BookText(hwndNB, BKM_QUERYSTATUSLINETEXT, ulPageId));
-  j += ", \"window\": {\"x\":" + std::to_string(swp.x) + ",\"y\":" + std::to_string(swp.y) +
-       ",\"cx\":" + std::to_string(swp.cx) + ",\"cy\":" + std::to_string(swp.cy) + "}";
-  j += ", \"controls\": [";
-  bool first = true;
+  QJsonObject page;
+  page["page"] = n;
+  page["tab"] = QString::fromStdString(BookText(hwndNB, BKM_QUERYTABTEXT, ulPageId));
+  page["status"] = QString::fromStdString(BookText(hwndNB, BKM_QUERYSTATUSLINETEXT, ulPageId));
+  page["window"] =
+      QJsonObject{{"x", (int)swp.x}, {"y", (int)swp.y}, {"cx", (int)swp.cx}, {"cy", (int)swp.cy}};
+  QJsonArray controls;
   HWND hwndPage =
-      HWNDFROMMP(WinSendMsg(hwndNB, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(ulPageId), MPVOID));
+      HWNDFROMMR(WinSendMsg(hwndNB, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(ulPageId), MPVOID));
   for (HWND hc : Children(hwndPage)) {
     // the near and the far edge, each in the nearest dialog unit
     SWP pos;
     WinQueryWindowPos(hc, &pos);
     POINTL edges[2] = {{pos.x, pos.y}, {pos.x + pos.cx, pos.y + pos.cy}};
     WinMapDlgPoints(hwndPage, edges, 2, FALSE);
-    j += first ? "\n  " : ",\n  ";
-    first = false;
-    j += "{\"id\": " + std::to_string(WinQueryWindowUShort(hc, QWS_ID)) + ", \"class\": \"" +
-         ClassName(hc) + "\", \"text\": " + JsonString(TextOf(hc)) +
-         ", \"x\": " + std::to_string(edges[0].x) + ", \"y\": " + std::to_string(edges[0].y) +
-         ", \"cx\": " + std::to_string(edges[1].x - edges[0].x) +
-         ", \"cy\": " + std::to_string(edges[1].y - edges[0].y) +
-         ", \"visible\": " + (WinIsWindowVisible(hc) ? "true" : "false") + "}";
+    controls.append(QJsonObject{{"id", WinQueryWindowUShort(hc, QWS_ID)},
+                                {"class", QString::fromStdString(ClassName(hc))},
+                                {"text", QString::fromStdString(TextOf(hc))},
+                                {"x", (int)edges[0].x},
+                                {"y", (int)edges[0].y},
+                                {"cx", (int)(edges[1].x - edges[0].x)},
+                                {"cy", (int)(edges[1].y - edges[0].y)},
+                                {"visible", (bool)WinIsWindowVisible(hc)}});
   }
-  j += "\n]}\n";
+  page["controls"] = controls;
+  QByteArray j = QJsonDocument(page).toJson(QJsonDocument::Indented);
   std::string path = base + ".json";
-  if (!WriteWhole(path, j.data(), j.size())) {
+  if (!WriteWhole(path, j.constData(), (size_t)j.size())) {
     *pErr = "cannot write " + path;
     return false;
   }

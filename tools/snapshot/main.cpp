@@ -9,7 +9,7 @@
 
 #include "capture.h"
 
-int TolvaneProgramMain(void);
+int TolvaneProgramMain(int argc, char **argv);
 
 int main(int argc, char **argv) {
   if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
@@ -63,7 +63,8 @@ int main(int argc, char **argv) {
 
   int result = 1;
   ArmSnapshot(dir, &result);
-  int rc = TolvaneProgramMain();
+  char *programArgs[] = {argv[0], nullptr};
+  int rc = TolvaneProgramMain(1, programArgs);
   if (result != 0) {
     if (result == 1)
       fprintf(stderr, "tolvane-snapshot: the program ended before its window was shown\n");

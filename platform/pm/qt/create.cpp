@@ -109,7 +109,8 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     pw->fDeferred = TRUE;
     return hwnd;
   }
-  QWidget *w = PmMakeWidget(pw, parentW);
+  // a session that shows nothing makes no widgets
+  QWidget *w = PmHeadless() ? nullptr : PmMakeWidget(pw, parentW);
   PmStackAsMade(pw);
   PmSetControlText(pw);
   PmApplyGeometry(pw);
@@ -123,7 +124,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     if (!pw)
       return NULLHANDLE;
   }
-  if (flStyle & WS_VISIBLE)
+  if (w && (flStyle & WS_VISIBLE))
     w->show();
   return hwnd;
 }

@@ -96,25 +96,33 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
     return NULLHANDLE;
 
   // The dialog is laid out in the system font; a notebook that gives it a
-  // page area fits its font to that area (PmFitDialog).
-  QFont font = QApplication::font();
+  // page area fits its font to that area (PmFitDialog). A session that
+  // shows nothing has no font, and no widget for the dialog.
+  const bool fHeadless = PmHeadless();
+  QFont font = fHeadless ? QFont() : QApplication::font();
+  double ux = kNominalUnitX, uy = kNominalUnitY;
+  if (!fHeadless)
+    PmDialogUnits(font, &ux, &uy);
   HWND hwndDlg = PmNewWindow(PMK_DIALOG, hwndParent, hwndOwner, pt->id, pt->flStyle);
   PMWND *pd = PmFind(hwndDlg);
   pd->pfn = pfnDlgProc ? pfnDlgProc : WinDefDlgProc;
   pd->text = PmTemplateText(pt->pszTitle, pt->codePage).toUtf8().toStdString();
-  QWidget *parentW = PmParentWidget(hwndParent);
-  PmDialogWidget *w = new PmDialogWidget(parentW);
-  if (!parentW)
-    w->setWindowFlags(Qt::Dialog);
-  w->setFont(font);
-  PmBindWidget(w, hwndDlg);
-  pd->w = w;
+  PmDialogWidget *w = nullptr;
+  if (!fHeadless) {
+    QWidget *parentW = PmParentWidget(hwndParent);
+    w = new PmDialogWidget(parentW);
+    if (!parentW)
+      w->setWindowFlags(Qt::Dialog);
+    w->setFont(font);
+    PmBindWidget(w, hwndDlg);
+    pd->w = w;
+  }
   pd->fHasDU = TRUE;
   pd->dux = pt->x;
   pd->duy = pt->y;
   pd->ducx = pt->cx;
   pd->ducy = pt->cy;
-  PmDuToPixels(font, pt->x, pt->y, pt->cx, pt->cy, &pd->x, &pd->y, &pd->cx, &pd->cy);
+  PmUnitsToPixels(ux, uy, pt->x, pt->y, pt->cx, pt->cy, &pd->x, &pd->y, &pd->cx, &pd->cy);
   pd->cxNotified = pd->cx;
   pd->cyNotified = pd->cy;
   PmSetControlText(pd);
@@ -125,7 +133,7 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
   for (ULONG i = 0; i < pt->cItems; ++i) {
     const DLGITEMDEF &it = pt->pItems[i];
     LONG x, y, cx, cy;
-    PmDuToPixels(font, it.x, it.y, it.cx, it.cy, &x, &y, &cx, &cy);
+    PmUnitsToPixels(ux, uy, it.x, it.y, it.cx, it.cy, &x, &y, &cx, &cy);
     std::string text = PmTemplateText(it.pszText, pt->codePage).toUtf8().toStdString();
     HWND hc = WinCreateWindow(hwndDlg, it.pszClass, text.c_str(), it.flStyle, x, y, cx, cy, hwndDlg,
                               HWND_BOTTOM, it.id, NULL, NULL);
@@ -134,8 +142,10 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
       continue;
     if (it.pszPresParam && pc->kind == PMK_STATIC) {
       pc->duCell = PmColumnsUnits(it.pszPresParam);
-      pc->cxCell = PmColumnsCell(font, pc->duCell);
-      PmApplyGeometry(pc);
+      if (!fHeadless) {
+        pc->cxCell = PmColumnsCell(font, pc->duCell);
+        PmApplyGeometry(pc);
+      }
     }
     pc->fHasDU = TRUE;
     pc->dux = it.x;
@@ -162,7 +172,7 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
     return NULLHANDLE;
   if (mr)
     pd->hwndFocusInit = NULLHANDLE; // the procedure placed the focus itself
-  if (pt->flStyle & WS_VISIBLE) {
+  if (w && (pt->flStyle & WS_VISIBLE)) {
     w->show();
     if (PMWND *pf = PmWithWidget(PmFind(pd->hwndFocusInit)); pf && pf->w)
       pf->w->setFocus(Qt::OtherFocusReason);
@@ -234,10 +244,11 @@ void PmFitDialog(PMWND *pd, QSize area) {
 
 BOOL WinMapDlgPoints(HWND hwndDlg, PPOINTL prgwptl, ULONG cwpt, BOOL fCalcWindowCoords) {
   PMWND *pd = PmFind(hwndDlg);
-  if (!pd || !pd->w || (cwpt > 0 && !prgwptl))
+  if (!pd || (!pd->w && !PmHeadless()) || (cwpt > 0 && !prgwptl))
     return FALSE;
-  double ux, uy;
-  PmDialogUnits(pd->w->font(), &ux, &uy);
+  double ux = kNominalUnitX, uy = kNominalUnitY;
+  if (pd->w)
+    PmDialogUnits(pd->w->font(), &ux, &uy);
   for (ULONG i = 0; i < cwpt; ++i) {
     if (fCalcWindowCoords) {
       prgwptl[i].x = std::lround(prgwptl[i].x * ux);

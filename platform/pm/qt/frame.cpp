@@ -56,6 +56,9 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     WinPostMsg(pw->hwndClient ? pw->hwndClient : hwnd, WM_CLOSE, MPVOID, MPVOID);
     return (MRESULT)0;
   }
+  // a command from the frame's accelerator table is the client's to carry out
+  if (msg == WM_COMMAND && pw->hwndClient)
+    return WinSendMsg(pw->hwndClient, msg, mp1, mp2);
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
@@ -102,15 +105,17 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
   pf->pfn = FrameProc;
   pf->flFrame = fl;
   pf->text = pszTitle ? pszTitle : "";
-  PmFrameWidget *fw = new PmFrameWidget(qfl);
-  pf->w = fw;
-  PmBindWidget(fw, hwndFrame);
-  if (pf->flStyle & WS_DISABLED)
-    fw->setEnabled(false);
-  if (fl & FCF_ICON) {
-    QIcon icon = PmIconFromResource(idResources);
-    if (!icon.isNull())
-      fw->setWindowIcon(icon);
+  if (!PmHeadless()) {
+    PmFrameWidget *fw = new PmFrameWidget(qfl);
+    pf->w = fw;
+    PmBindWidget(fw, hwndFrame);
+    if (pf->flStyle & WS_DISABLED)
+      fw->setEnabled(false);
+    if (fl & FCF_ICON) {
+      QIcon icon = PmIconFromResource(idResources);
+      if (!icon.isNull())
+        fw->setWindowIcon(icon);
+    }
   }
   PmSetControlText(pf);
   PmApplyGeometry(pf);
@@ -128,7 +133,7 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     pf->hwndClient = hwndClient;
     PmSizeChanged(pf);
   }
-  if (flStyle & WS_VISIBLE)
+  if (pf->w && (flStyle & WS_VISIBLE))
     PmShowWindow(pf);
   if (phwndClient)
     *phwndClient = hwndClient;

@@ -12,7 +12,7 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
                     ULONG flStyle) {
   (void)hwndParent;
   (void)idWindow;
-  if (!PmAppReady())
+  if (!PmAppReady() || PmHeadless())
     return MBID_ERROR;
   PMWND *po = PmFind(hwndOwner);
   if (hwndOwner && hwndOwner != HWND_DESKTOP && !po)

@@ -116,13 +116,15 @@ void SetPageWindow(PMWND *pw, int i, HWND hwndPage) {
   pw->pages[i].hwndPage = hwndPage;
   // a control of a dialog not shown yet gets its widget now
   PMWND *pp = PmWithWidget(PmFind(hwndPage));
-  if (!pp || !pp->w)
+  if (!pp)
     return;
   // the page window moves into the notebook's page area
-  bool hadFocus = pp->w->isAncestorOf(QApplication::focusWidget());
-  pp->w->setParent(pw->w);
   pp->hwndParent = pw->hwnd;
   pp->fManagedPage = TRUE;
+  if (!pp->w || !pw->w)
+    return;
+  bool hadFocus = pp->w->isAncestorOf(QApplication::focusWidget());
+  pp->w->setParent(pw->w);
   PmNotebookLayout(pw);
   if (hadFocus && pp->w->isVisible())
     pp->w->setFocus();
@@ -184,7 +186,7 @@ BOOL PmNotebookTurnTo(PMWND *pw, ULONG ulPageId) {
   if (pw->ulTopPage == ulPageId)
     return TRUE;
   // a focus inside the page going away moves to the tabs
-  QWidget *f = QApplication::focusWidget();
+  QWidget *f = PmHeadless() ? nullptr : QApplication::focusWidget();
   int iOld = IndexOf(pw, pw->ulTopPage);
   bool focusInOld = false;
   if (iOld >= 0) {
@@ -254,7 +256,8 @@ static MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(FALSE);
     PCSZ psz = (PCSZ)PVOIDFROMMP(mp2);
     (msg == BKM_SETTABTEXT ? pw->pages[i].tab : pw->pages[i].status) = psz ? psz : "";
-    pw->w->update();
+    if (pw->w)
+      pw->w->update();
     return MRFROMLONG(TRUE);
   }
   case BKM_QUERYTABTEXT:
@@ -277,7 +280,7 @@ static MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   case BKM_CALCPAGERECT: {
     // mp1 a rectangle in the notebook; mp2 TRUE: notebook to page area
     PRECTL prcl = (PRECTL)PVOIDFROMMP(mp1);
-    if (!prcl)
+    if (!prcl || !pw->w)
       return MRFROMLONG(FALSE);
     PMNBGEOM g = PmNotebookGeometry(pw, pw->w->size(), pw->w->font());
     const QRect &a = g.rcPageArea;

@@ -64,7 +64,7 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   q.mp1 = mp1;
   q.mp2 = mp2;
   q.time = g_clock.isValid() ? (ULONG)g_clock.elapsed() : 0;
-  if (PmAppReady()) {
+  if (PmAppReady() && !PmHeadless()) {
     QPoint p = QCursor::pos();
     q.ptl.x = p.x();
     q.ptl.y = PmScreenHeight() - 1 - p.y();
@@ -110,8 +110,29 @@ BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULON
       g_pfnIdle(g_pvIdle);
     if (g_queue.size() != before)
       continue;
+    // a session that shows nothing gets no input: nothing more can come
+    if (PmHeadless()) {
+      memset(pqmsg, 0, sizeof *pqmsg);
+      pqmsg->msg = WM_QUIT;
+      return FALSE;
+    }
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
+}
+
+BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast,
+                ULONG fl) {
+  if (!PmAppReady() || hab != (HAB)1 || !pqmsg)
+    return FALSE;
+  for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
+    if (!Matches(*it, hwndFilter, msgFilterFirst, msgFilterLast))
+      continue;
+    *pqmsg = *it;
+    if (fl & PM_REMOVE)
+      g_queue.erase(it);
+    return TRUE;
+  }
+  return FALSE;
 }
 
 MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg) {

@@ -94,9 +94,20 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
   return (USHORT)pw->id;
 }
 
+HAB WinQueryAnchorBlock(HWND hwnd) {
+  return PmFind(hwnd) ? (HAB)1 : NULLHANDLE;
+}
+
+ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
+  PMWND *pw = PmFind(hwnd);
+  if (!pw || index != QWL_STYLE)
+    return 0;
+  return pw->flStyle; // as made (whether it shows now: WinIsWindowVisible)
+}
+
 // ---- focus ------------------------------------------------------------------
 HWND WinQueryFocus(HWND hwndDesktop) {
-  if (hwndDesktop != HWND_DESKTOP || !PmAppReady())
+  if (hwndDesktop != HWND_DESKTOP || !PmAppReady() || PmHeadless())
     return NULLHANDLE;
   QWidget *f = QApplication::focusWidget();
   if (!f) {

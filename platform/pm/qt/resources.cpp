@@ -20,6 +20,13 @@ const ICONDEF *PmFindIcon(ULONG id) {
   return nullptr;
 }
 
+const ACCELTABLEDEF *PmFindAccelTable(ULONG id) {
+  for (ULONG i = 0; i < ResourceDirectory.cAccelTables; ++i)
+    if (ResourceDirectory.pAccelTables[i].id == id)
+      return &ResourceDirectory.pAccelTables[i];
+  return nullptr;
+}
+
 // An XPM image opens with "<width> <height> <colours> <chars per pixel>".
 static bool XpmHeader(const char *const *xpm, int *pcx, int *pcy, int *pcColors) {
   if (!xpm || !xpm[0])
@@ -37,7 +44,7 @@ void PmDropIconCache() {
 
 QPixmap PmIconPixmap(ULONG id, int cxWanted) {
   const ICONDEF *pi = PmFindIcon(id);
-  if (!pi || !PmAppReady())
+  if (!pi || !PmAppReady() || PmHeadless())
     return QPixmap();
   auto key = std::make_pair(id, cxWanted);
   auto it = g_iconCache.find(key);
@@ -63,7 +70,7 @@ QPixmap PmIconPixmap(ULONG id, int cxWanted) {
 QIcon PmIconFromResource(ULONG id) {
   QIcon icon;
   const ICONDEF *pi = PmFindIcon(id);
-  if (!pi || !PmAppReady())
+  if (!pi || !PmAppReady() || PmHeadless())
     return icon;
   for (ULONG i = 0; i < pi->cImages; ++i) {
     int cx, cy, cColors;

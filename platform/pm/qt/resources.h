@@ -9,6 +9,7 @@
 
 const DLGTEMPLATEDEF *PmFindDialog(ULONG id);
 const ICONDEF *PmFindIcon(ULONG id);
+const ACCELTABLEDEF *PmFindAccelTable(ULONG id);
 // All the images of an icon, for a window's icon.
 QIcon PmIconFromResource(ULONG id);
 // The image of an icon closest to cxWanted pixels across (the one with the

@@ -2,6 +2,7 @@
 // WinTerminate closes it.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <sched.h>
@@ -15,6 +16,7 @@
 #include <system_error>
 #include <thread>
 
+#include "accel.h"
 #include "controls.h"
 #include "frame.h"
 #include "notebook.h"
@@ -117,11 +119,25 @@ static void HoldStandardDescriptors() {
       open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
 }
 
+// The classes of the platform's own controls, and the queue.
+static void StartSession() {
+  PmRegisterFrameClass();
+  PmRegisterControlClasses();
+  PmRegisterNotebookClass();
+  PmQueueStart();
+  PmSetAppReady(TRUE);
+}
+
 HAB WinInitialize(ULONG flOptions) {
-  (void)flOptions;
   HoldStandardDescriptors();
-  if (g_app)
+  if (PmAppReady())
     return (HAB)1;
+  if (flOptions & WI_NODISPLAY) {
+    // no toolkit at all: no display, no fonts, no plug-ins
+    PmSetHeadless(TRUE);
+    StartSession();
+    return (HAB)1;
+  }
   if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY") && !getenv("QT_QPA_PLATFORM")) {
     fprintf(stderr, "%s: no display to open the window on; set DISPLAY or WAYLAND_DISPLAY\n",
             program_invocation_short_name);
@@ -179,16 +195,12 @@ HAB WinInitialize(ULONG flOptions) {
   // stays the C locale's.
   setlocale(LC_NUMERIC, "C");
   QApplication::setQuitOnLastWindowClosed(false);
-  PmRegisterFrameClass();
-  PmRegisterControlClasses();
-  PmRegisterNotebookClass();
-  PmQueueStart();
-  PmSetAppReady(TRUE);
+  StartSession();
   return (HAB)1;
 }
 
 BOOL WinTerminate(HAB hab) {
-  if (!g_app || hab != (HAB)1)
+  if (!PmAppReady() || hab != (HAB)1)
     return FALSE;
   std::vector<HWND> tops;
   for (PMWND *pw : PmAllWindows())
@@ -198,9 +210,20 @@ BOOL WinTerminate(HAB hab) {
     WinDestroyWindow(hwnd);
   PmQueueClear();
   PmDropIconCache();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  PmAccelSessionEnd();
+  if (g_app)
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   PmSetAppReady(FALSE);
+  PmSetHeadless(FALSE);
   delete g_app;
   g_app = nullptr;
+  return TRUE;
+}
+
+BOOL WinSetDesktopFileName(HAB hab, PCSZ pszName) {
+  if (!PmAppReady() || hab != (HAB)1 || !pszName)
+    return FALSE;
+  if (g_app)
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(pszName));
   return TRUE;
 }

@@ -115,3 +115,22 @@ QChar PmMnemonicChar(const QString &s) {
   }
   return QChar();
 }
+
+ULONG WinCpTranslateString(HAB hab, ULONG cpSrc, PCSZ pszSrc, ULONG cpDst, ULONG cchDestMax,
+                           PSZ pchDest) {
+  (void)hab; // translating needs no session
+  if (!pszSrc || !pchDest || cchDestMax == 0)
+    return 0;
+  pchDest[0] = '\0';
+  if ((cpSrc != CP_WINTEXT && cpSrc != CP_850 && cpSrc != CP_UTF8) || cpDst != CP_UTF8)
+    return 0;
+  std::string raw = pszSrc;
+  QString text = cpSrc == CP_850    ? PmCp850ToUnicode(raw.data(), raw.size())
+                 : cpSrc == CP_UTF8 ? QString::fromUtf8(raw.data(), (qsizetype)raw.size())
+                                    : PmText(raw);
+  std::string out = text.toUtf8().toStdString();
+  size_t n = PmTextFits(out, cchDestMax - 1);
+  memcpy(pchDest, out.data(), n);
+  pchDest[n] = '\0';
+  return (ULONG)n;
+}

@@ -13,6 +13,8 @@
 #include "windows.h"
 
 void PmPumpEvents(ULONG msWait) {
+  if (PmHeadless())
+    return;
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents(QEventLoop::AllEvents, (int)msWait);
 }

@@ -28,6 +28,11 @@ void PmDuToPixels(const QFont &f, SHORT x, SHORT y, SHORT cx, SHORT cy, LONG *px
                   LONG *pcx, LONG *pcy) {
   double ux, uy;
   PmDialogUnits(f, &ux, &uy);
+  PmUnitsToPixels(ux, uy, x, y, cx, cy, px, py, pcx, pcy);
+}
+
+void PmUnitsToPixels(double ux, double uy, SHORT x, SHORT y, SHORT cx, SHORT cy, LONG *px, LONG *py,
+                     LONG *pcx, LONG *pcy) {
   *px = std::lround(x * ux);
   *py = std::lround(y * uy);
   *pcx = std::lround((x + cx) * ux) - *px;

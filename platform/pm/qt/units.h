@@ -13,8 +13,13 @@
 
 // The pixels of one dialog unit across and up in a font.
 void PmDialogUnits(const QFont &f, double *pux, double *puy);
-// Dialog units to pixels. The far edges are rounded too, so that adjacent
-// controls meet exactly.
+// The units of a session that shows nothing (WI_NODISPLAY), where there is
+// no font to measure: those of a font of 8 by 16 pixels.
+constexpr double kNominalUnitX = 2.0, kNominalUnitY = 2.0;
+// Dialog units to pixels, in units of ux by uy pixels, or in a font. The
+// far edges are rounded too, so that adjacent controls meet exactly.
+void PmUnitsToPixels(double ux, double uy, SHORT x, SHORT y, SHORT cx, SHORT cy, LONG *px, LONG *py,
+                     LONG *pcx, LONG *pcy);
 void PmDuToPixels(const QFont &f, SHORT x, SHORT y, SHORT cx, SHORT cy, LONG *px, LONG *py,
                   LONG *pcx, LONG *pcy);
 // The font a dialog of cx x cy units is laid out in to fit area: the

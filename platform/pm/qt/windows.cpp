@@ -20,6 +20,7 @@ std::unordered_map<const QWidget *, HWND> g_widgetWnds;
 std::map<std::string, PMCLASS> g_classes;
 
 BOOL g_fAppReady = FALSE;
+BOOL g_fHeadless = FALSE;
 int g_eventDepth = 0;
 
 std::string ClassKey(PCSZ psz) {
@@ -134,16 +135,28 @@ void PmSetAppReady(BOOL fReady) {
   g_fAppReady = fReady;
 }
 
+BOOL PmHeadless() {
+  return g_fHeadless;
+}
+
+void PmSetHeadless(BOOL fHeadless) {
+  g_fHeadless = fHeadless;
+}
+
 int &PmEventDepth() {
   return g_eventDepth;
 }
 
 bool PmDecorated() {
+  if (g_fHeadless)
+    return false;
   QString p = QGuiApplication::platformName();
   return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
 }
 
 int PmScreenHeight() {
+  if (g_fHeadless)
+    return 0;
   QScreen *s = QGuiApplication::primaryScreen();
   return s ? s->geometry().height() : 0;
 }

@@ -127,6 +127,11 @@ std::string PmClassName(const PMWND *pw);
 // Whether WinInitialize has opened the session (and not yet closed it).
 BOOL PmAppReady();
 void PmSetAppReady(BOOL fReady);
+// Whether the session shows no windows (WI_NODISPLAY): windows are records
+// without widgets, made, filled and read but never drawn, and nothing of
+// the toolkit's display side (fonts, pixmaps, the screen) is touched.
+BOOL PmHeadless();
+void PmSetHeadless(BOOL fHeadless);
 // How deep the toolkit is in delivering events. A window procedure called
 // from a widget's event (WM_SIZE from a resize, for one) may destroy that
 // widget's window or one around it; the widget is then still running, so

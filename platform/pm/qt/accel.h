@@ -1,0 +1,5 @@
+// Accelerator tables.
+#pragma once
+
+// Forgets every table at the end of a session.
+void PmAccelSessionEnd();
