@@ -504,14 +504,32 @@ BOOL IsTextColumn(const std::string &name) {
   return FALSE;
 }
 
-// A row that sums the others: no text in its first column, and a label
-// ending in a colon ("Total:") in another.
+// A row that is no drive's has no text in its first column: a row that
+// sums the others has a label ending in a colon ("Total:"), one that says
+// how many drives are not shown ("+3 not shown") a count.
 int SummaryLabel(const std::vector<std::string> &line) {
   if (line.empty() || !line[0].empty())
     return -1;
   for (size_t c = 1; c < line.size(); ++c)
     if (!line[c].empty() && line[c].back() == ':')
       return (int)c;
+  return -1;
+}
+
+// How many drives a row says are not shown ("+3 not shown"), or -1.
+long NotShown(const std::vector<std::string> &line) {
+  if (line.empty() || !line[0].empty())
+    return -1;
+  for (size_t c = 1; c < line.size(); ++c) {
+    const std::string &t = line[c];
+    const char *p = t.c_str();
+    char *e = nullptr;
+    if (t.size() > 1 && t[0] == '+') {
+      long n = strtol(p + 1, &e, 10);
+      if (e != p + 1 && strcmp(e, " not shown") == 0)
+        return n;
+    }
+  }
   return -1;
 }
 
@@ -523,21 +541,32 @@ void GridJson(HJSON hPage, const GRID &g) {
   JsonAddValue(hPage, "columns", hColumns);
   HJSON hDrives = JsonCreate(JSON_ARRAY), hTotals = JsonCreate(JSON_ARRAY);
   BOOL fTotals = FALSE;
+  long cNotShown = 0;
   for (const std::vector<std::string> &line : g.cells) {
     if (IsEmptyLine(line))
       continue;
+    if (long n = NotShown(line); n >= 0) {
+      cNotShown += n;
+      continue;
+    }
     int iLabel = SummaryLabel(line);
     HJSON hRow = JsonCreate(JSON_OBJECT);
     for (size_t c = 0; c < line.size(); ++c) {
       if ((int)c == iLabel)
         JsonAddString(hRow, "label", line[c].substr(0, line[c].size() - 1).c_str());
-      else if (iLabel < 0 || !line[c].empty())
+      else if (!line[c].empty())
         AddCell(hRow, names[c].c_str(), line[c], !IsTextColumn(names[c]));
+      else if (iLabel < 0 && IsTextColumn(names[c]))
+        JsonAddString(hRow, names[c].c_str(), "");
+      else if (iLabel < 0)
+        JsonAddNull(hRow, names[c].c_str()); // a drive that gave no figure
     }
     JsonAddValue(iLabel < 0 ? hDrives : hTotals, nullptr, hRow);
     fTotals = fTotals || iLabel >= 0;
   }
   JsonAddValue(hPage, "drives", hDrives);
+  if (cNotShown > 0)
+    JsonAddNumber(hPage, "not_shown", (double)cNotShown);
   if (fTotals)
     JsonAddValue(hPage, "totals", hTotals);
   else

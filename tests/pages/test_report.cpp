@@ -28,9 +28,10 @@ int TolvaneMain(int argc, char **argv);
 
 namespace {
 
-// A machine with two local disks (one labelled in UTF-8, one FAT label in
-// code page 850), a share and an NFS export; the share's source comes
-// with its password already taken out, as the host gives it.
+// A machine with local disks (one labelled in UTF-8, one FAT label in
+// code page 850, one the user may not read), a share and an NFS export
+// whose server does not answer; the share's source comes with its
+// password already taken out, as the host gives it.
 void Script(ScriptedHost &h) {
   h.SetSysValue(QSV_VERSION_MAJOR, 60);
   h.SetSysValue(QSV_VERSION_MINOR, 18);
@@ -63,7 +64,10 @@ void Script(ScriptedHost &h) {
                   "LLER",
                   "VFAT", 1, 512, 2000, 1000); // "MÜLLER" in 850
   h.AddRemoteDrive(7, "", "SSHFS", "user@nas:/srv/share", 8, 512, 100000, 50000);
-  h.AddRemoteDrive(8, "", "NFS4", "server:/export/home", 2, 512, 99999999, 12345);
+  // a server that does not answer, a disk the user may not read
+  h.AddRemoteDrive(8, "", "NFS4", "server:/export/home", 2, 512, 99999999, 12345).allocRc =
+      ERROR_NOT_READY;
+  h.AddLocalDrive(9, "PRIVATE", "EXT4", 8, 512, 1000, 500).allocRc = ERROR_ACCESS_DENIED;
   std::string kernel = "xxxxInternal revision 6.18.44-fc";
   kernel.push_back('\0');
   h.AddFile("C:\\OS2KRNL", kernel);
@@ -114,15 +118,16 @@ C:                EXT4   264212084  61299580  8    512
 D:  Daten Müller  NTFS  8000000000   6000000  8    512
 E:  2024          VFAT        2000        50  1    512
 F:  MÜLLER        VFAT        1000       500  1    512
+I:  PRIVATE       EXT4   no access
 
     Total:              8264215084  67300130
 )";
 
 const char kRemote[] = R"(Remote drives
 
-Drive / Label  FSD    Remote Name          Total KB  Avail KB
-G:             SSHFS  user@nas:/srv/share    400000    200000
-H:             NFS4   server:/export/home  99999999     12345
+Drive / Label  FSD    Remote Name           Total KB  Avail KB
+G:             SSHFS  user@nas:/srv/share     400000    200000
+H:             NFS4   server:/export/home  no answer
 )";
 
 // Runs the whole program with the arguments on the scripted machine and
@@ -190,7 +195,7 @@ TEST(Report, JsonHasLabelsValuesAndNumbersAsNumbers) {
   EXPECT_EQ(local["columns"].toArray(),
             QJsonArray({"Drive", "Label", "FSD", "Total KB", "Avail KB", "SpU", "BpS"}));
   QJsonArray drives = local["drives"].toArray();
-  ASSERT_EQ(drives.size(), 4);
+  ASSERT_EQ(drives.size(), 5);
   QJsonObject d = drives[1].toObject();
   EXPECT_EQ(d["Drive"], QJsonValue("D:"));
   EXPECT_EQ(d["Label"], QJsonValue(QString::fromUtf8("Daten M\xc3\xbcller")));
@@ -199,6 +204,10 @@ TEST(Report, JsonHasLabelsValuesAndNumbersAsNumbers) {
   // a label of digits is a name all the same
   EXPECT_EQ(drives[2].toObject()["Label"], QJsonValue("2024"));
   EXPECT_EQ(drives[3].toObject()["Label"], QJsonValue(QString::fromUtf8("M\xc3\x9cLLER")));
+  // a drive that may not be read says so, and has no figures
+  EXPECT_EQ(drives[4].toObject()["Total KB"], QJsonValue("no access"));
+  EXPECT_TRUE(drives[4].toObject()["Avail KB"].isNull());
+  EXPECT_FALSE(local.contains("not_shown"));
   QJsonArray totals = local["totals"].toArray();
   ASSERT_EQ(totals.size(), 1);
   EXPECT_EQ(totals[0].toObject()["label"], QJsonValue("Total"));
@@ -209,7 +218,42 @@ TEST(Report, JsonHasLabelsValuesAndNumbersAsNumbers) {
   QJsonArray shares = remote["drives"].toArray();
   ASSERT_EQ(shares.size(), 2);
   EXPECT_EQ(shares[0].toObject()["Remote Name"], QJsonValue("user@nas:/srv/share"));
-  EXPECT_EQ(shares[1].toObject()["Avail KB"], QJsonValue(12345));
+  EXPECT_EQ(shares[1].toObject()["Total KB"], QJsonValue("no answer"));
+  EXPECT_EQ(shares[1].toObject()["Remote Name"], QJsonValue("server:/export/home"));
+}
+
+// More drives than the grid has rows: the report counts what the page says
+// it left out, and the totals are all of them.
+TEST(Report, DrivesLeftOutAreCounted) {
+  ScriptedHost host;
+  Script(host);
+  for (ULONG n = 3; n <= 20; ++n) // C: to T:, 18 local drives of 1000 KB
+    host.AddLocalDrive(n, "", "EXT4", 2, 512, 1000, 500);
+  ScopedHost use(host);
+  for (const char *option : {"--text", "--json"}) {
+    std::string a0 = "tolvane", a1 = option;
+    char *argv[] = {a0.data(), a1.data(), nullptr};
+    QUIT = FALSE;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(TolvaneMain(2, argv), 0);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    if (a1 == "--text") {
+      EXPECT_NE(out.find("O:                EXT4      1000       500  2    512\n\n"
+                         "    Total:                 18000      9000\n"
+                         "    +5 not shown\n"),
+                std::string::npos)
+          << out;
+      EXPECT_EQ(out.find("P:"), std::string::npos); // the 14th drive has no row
+      continue;
+    }
+    QJsonObject local = QJsonDocument::fromJson(QByteArray::fromStdString(out))
+                            .object()["pages"]
+                            .toArray()[2]
+                            .toObject();
+    EXPECT_EQ(local["drives"].toArray().size(), 13);
+    EXPECT_EQ(local["not_shown"], QJsonValue(5));
+    EXPECT_EQ(local["totals"].toArray()[0].toObject()["Total KB"], QJsonValue(18000));
+  }
 }
 
 // A share whose source names its password is reported without it, in the
