@@ -2,7 +2,7 @@
 // then the whole document is written out as UTF-8 text.
 //
 //   HJSON hDoc = JsonCreate(JSON_OBJECT);
-//   JsonAddString(hDoc, "name", "tolvane");
+//   JsonAddString(hDoc, "name", "example");
 //   HJSON hList = JsonCreate(JSON_ARRAY);
 //   JsonAddNumber(hList, NULL, 4096);
 //   JsonAddValue(hDoc, "sizes", hList);        // hList now belongs to hDoc
