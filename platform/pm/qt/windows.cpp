@@ -2,6 +2,7 @@
 // classes.
 #include "windows.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -78,6 +79,13 @@ PMWND *PmChildWithId(HWND hwndParent, ULONG id) {
 // ---- widgets ----------------------------------------------------------------
 void PmBindWidget(const QWidget *w, HWND hwnd) {
   g_widgetWnds[w] = hwnd;
+  // A widget's settings announce themselves to assistive technologies as
+  // it is set up, before it stands for its window; the toolkit may have
+  // made an accessible interface for it then. That one is dropped: the
+  // next one asked for describes the window.
+  QWidget *pw = const_cast<QWidget *>(w);
+  if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(pw))
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
 void PmUnbindWidget(const QWidget *w) {
