@@ -55,10 +55,14 @@ double PmContrast(const QColor &a, const QColor &b) {
 
 // The default button's mark is the style's (a darker edge, or an accent
 // colour round the whole button); the focus ring runs inside it, round the
-// text, and stays plain to see whatever the palette.
+// text, and stays plain to see whatever the palette. Styles shade the
+// ground (a button's face runs lighter and darker, a default button's takes
+// on the accent colour), so the highlight serves only where it stands out
+// well from the ground's own colour; the text colour, which the style keeps
+// readable on its ground, serves everywhere else.
 void PmFocusRing(QPainter &p, const QRect &r, const QPalette &pal, QPalette::ColorRole ground) {
   QColor bg = pal.color(ground), c = pal.color(QPalette::Highlight);
-  if (PmContrast(c, bg) < 3.0)
+  if (PmContrast(c, bg) < 4.5)
     c = pal.color(ground == QPalette::Button ? QPalette::ButtonText
                   : ground == QPalette::Base ? QPalette::Text
                                              : QPalette::WindowText);

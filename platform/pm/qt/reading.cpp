@@ -7,7 +7,9 @@
 // ("minutes" after a time, "serial" after a count of ports) qualifies that
 // field and prompts none: in "Ports: [1] serial [0] parallel" the second
 // count is the parallel ports', prompted by "Ports:". A text that ends
-// with a colon is always a prompt.
+// with a colon is always a prompt. A prompt stands before the first field
+// of its row; a field right after another one, with no text between, is
+// prompted from above.
 #include "reading.h"
 
 #include <QFontMetricsF>
@@ -233,12 +235,30 @@ void PairLabels(const std::vector<Item> &labels, const std::vector<Item> &fields
   };
   for (const Item &f : fields) {
     const Item *prompt = nullptr, *qualifier = nullptr;
-    // the nearest text to its left on its row that qualifies no other field
-    for (const Item &t : labels) {
-      if (!SameRow(t, f) || (t.l + t.r) / 2 >= f.l || qualifiesAnother(t, f))
-        continue;
-      if (!prompt || t.r > prompt->r)
-        prompt = &t;
+    // Going left along its row: the first text that qualifies no field. It
+    // may stand beyond other fields, each with the text that qualifies it
+    // after it ("Ports: [1] serial [0] parallel"); a field without one
+    // before it has a prompt of its own.
+    std::vector<const Item *> left;
+    for (const Item &o : all)
+      if (o.pw != f.pw && SameRow(o, f) && (o.l + o.r) / 2 < f.l &&
+          (o.pw->kind == PMK_ENTRY ||
+           std::any_of(labels.begin(), labels.end(), [&](const Item &t) { return t.pw == o.pw; })))
+        left.push_back(&o);
+    std::stable_sort(left.begin(), left.end(),
+                     [](const Item *a, const Item *b) { return a->r > b->r; });
+    bool qualified = false;
+    for (const Item *o : left) {
+      if (o->pw->kind == PMK_ENTRY) {
+        if (!qualified)
+          break;
+        qualified = false;
+      } else if (qualifiesAnother(*o, f)) {
+        qualified = true;
+      } else {
+        prompt = o;
+        break;
+      }
     }
     // else the nearest text right above it
     if (!prompt) {

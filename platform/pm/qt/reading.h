@@ -24,9 +24,9 @@ struct PMGRID {
 struct PMREADING {
   std::vector<PMGRID> grids;
   // Each entry field with the texts that label it: its prompt (the
-  // nearest text to its left on its row, else right above it) and the
-  // text right after it that qualifies it (a unit, a kind), either of
-  // them may be missing.
+  // nearest text to its left on its row that qualifies no other field,
+  // else the text right above it) and the text right after it that
+  // qualifies it (a unit, a kind); either of them may be missing.
   std::map<HWND, std::vector<HWND>> labels;
   // The grid a control belongs to as a heading or a cell, or -1.
   int GridOf(HWND hwnd) const;
