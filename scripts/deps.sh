@@ -15,6 +15,7 @@ test_pkgs=(
   openssh-server openssh-client sshfs fuse3 e2fsprogs util-linux
   xvfb x11-utils xauth xdotool libx11-dev openbox iproute2 procps
   strace locales python3
+  dbus-daemon dbus-bin at-spi2-core python3-pyatspi
   desktop-file-utils appstream lintian dpkg-dev man-db
 )
 
