@@ -107,6 +107,15 @@ TEST_F(PmAccessTest, FieldsAreNamedAndLabelledByTheirTexts) {
   }
   EXPECT_EQ(Related(Acc(Item(604)), QAccessible::Labelled).size(), 2u); // both counts
   EXPECT_TRUE(Related(Acc(Item(610)), QAccessible::Labelled).empty());  // "note"
+  // the labels follow the texts as they change: an empty text labels
+  // nothing, a text that comes to end with a colon prompts the next field
+  WinSetWindowText(Item(600), "");
+  EXPECT_EQ(Name(Acc(Item(TID_R_NAME))), "");
+  WinSetWindowText(Item(600), "Full name:");
+  EXPECT_EQ(Name(Acc(Item(TID_R_NAME))), "Full name:");
+  WinSetWindowText(Item(605), "serial:");
+  EXPECT_EQ(Name(Acc(Item(TID_R_SERIAL))), "Ports:");
+  EXPECT_EQ(Name(Acc(Item(TID_R_PARALLEL))), "serial: parallel");
 }
 
 // A field's text reads through the text interface, its value as it shows.

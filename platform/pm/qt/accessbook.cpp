@@ -14,6 +14,7 @@
 #include "access.h"
 #include "notebook.h"
 #include "text.h"
+#include "widgetbase.h"
 
 namespace {
 
@@ -185,7 +186,13 @@ QAccessibleInterface *Factory(const QString &, QObject *o) {
   QWidget *w = o && o->isWidgetType() ? static_cast<QWidget *>(o) : nullptr;
   if (NotebookOf(w))
     return new PmAccNotebook(w);
-  return PmAccessibleWindow(w);
+  if (QAccessibleInterface *iface = PmAccessibleWindow(w))
+    return iface;
+  // a window's widget being set up: the toolkit's interface serves until
+  // it stands for its window
+  if (w && dynamic_cast<PmWidgetTag *>(w))
+    PmNoteEarlyInterface(w);
+  return nullptr;
 }
 
 } // namespace

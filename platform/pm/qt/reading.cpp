@@ -16,6 +16,8 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 #include "text.h"
 #include "units.h"
@@ -303,10 +305,49 @@ QString PmShownText(const PMWND *pw) {
   return t.trimmed();
 }
 
+// What the reading depends on: the controls' places, kinds, styles, texts
+// and character cells, and the dialog's font.
+static uint64_t ReadingKey(const PMWND *pd) {
+  uint64_t h = 1469598103934665603ULL; // FNV-1a
+  auto mix = [&h](const void *p, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+      h = (h ^ static_cast<const unsigned char *>(p)[i]) * 1099511628211ULL;
+  };
+  QString font = pd->w->font().key();
+  mix(font.constData(), font.size() * sizeof(QChar));
+  for (const PMWND *pc : PmChildren(pd->hwnd)) {
+    LONG v[] = {
+        (LONG)pc->hwnd,         pc->x,        pc->y, pc->cx, pc->cy, (LONG)pc->flStyle, pc->kind,
+        (LONG)pc->fManagedPage, pc->w ? 1 : 0};
+    mix(v, sizeof v);
+    mix(&pc->cxCell, sizeof pc->cxCell);
+    mix(pc->text.data(), pc->text.size() + 1);
+  }
+  return h;
+}
+
+static PMREADING ReadNow(const PMWND *pd);
+
+// A screen reader asks a dialog's controls one by one, each of them about
+// the whole dialog: the reading is kept while nothing it depends on changes.
 PMREADING PmReadDialog(const PMWND *pd) {
-  PMREADING r;
+  static std::map<HWND, std::pair<uint64_t, PMREADING>> kept;
   if (!pd || !pd->w)
-    return r;
+    return PMREADING();
+  uint64_t key = ReadingKey(pd);
+  auto it = kept.find(pd->hwnd);
+  if (it != kept.end() && it->second.first == key)
+    return it->second.second;
+  // the readings of dialogs that are gone go
+  for (auto k = kept.begin(); k != kept.end();)
+    k = PmFind(k->first) ? std::next(k) : kept.erase(k);
+  PMREADING r = ReadNow(pd);
+  kept[pd->hwnd] = {key, r};
+  return r;
+}
+
+static PMREADING ReadNow(const PMWND *pd) {
+  PMREADING r;
   std::vector<Item> texts, fields, others;
   for (const PMWND *pc : PmChildren(pd->hwnd)) {
     if (pc->fManagedPage)
