@@ -43,6 +43,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xvfb import start_xvfb as start_private_xvfb  # noqa: E402
+
 SKIP = 77
 DEBIAN_PYTHON = "/usr/bin/python3"
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
@@ -83,24 +86,11 @@ def skip(why):
 
 # ---- outside the session: the display and the session bus ------------------
 def start_xvfb(work):
-    rd, wr = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(wr), "-nolisten", "tcp", "-screen", "0", "1280x1024x24"],
-        pass_fds=(wr,), stdout=subprocess.DEVNULL,
-        stderr=open(os.path.join(work, "xvfb.log"), "w"))
-    os.close(wr)
-    number = b""
-    deadline = time.time() + 20
-    while time.time() < deadline and not number.endswith(b"\n"):
-        chunk = os.read(rd, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(rd)
-    if not number.strip().isdigit():
-        xvfb.kill()
+    """A private Xvfb on a free display, no TCP. Returns (process, N)."""
+    server, number = start_private_xvfb(os.path.join(work, "xvfb.log"))
+    if server is None:
         skip("Xvfb did not start")
-    return xvfb, int(number)
+    return server, number
 
 
 def outside(program, snapshot):

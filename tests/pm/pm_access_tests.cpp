@@ -10,8 +10,6 @@
 
 namespace {
 
-const USHORT PAGESTYLE = BKA_MAJOR | BKA_STATUSTEXTON | BKA_AUTOPAGESIZE;
-
 QAccessibleInterface *Acc(HWND hwnd) {
   QWidget *w = WidgetOf(hwnd);
   return w ? QAccessible::queryAccessibleInterface(w) : nullptr;
@@ -34,32 +32,13 @@ std::vector<QAccessibleInterface *> Related(QAccessibleInterface *iface, QAccess
 
 // A frame with a notebook of three pages, the first of them the reading
 // dialog, the others test pages.
-class PmAccessTest : public PmTest {
+class PmAccessTest : public PmBookTest {
 protected:
-  HWND hwndFrame = NULLHANDLE, hwndClient = NULLHANDLE, hwndNB = NULLHANDLE;
-  std::vector<ULONG> ids;
-  std::vector<HWND> dlgs;
   void Build() {
-    hwndFrame = CreateFrame(&hwndClient);
+    BuildPages({{"~Reading", "Reading page", TID_READDLG},
+                {"~Second", "Second page ", TID_PAGEDLG},
+                {"T~hird", "Third", TID_PAGEDLG}});
     WinSetWindowText(hwndFrame, "Reader test  -  frame");
-    hwndNB = CreateNotebook(hwndClient);
-    ASSERT_NE(hwndNB, NULLHANDLE);
-    const char *tabs[] = {"~Reading", "~Second", "T~hird"};
-    const char *status[] = {"Reading page", "Second page ", "Third"};
-    const ULONG dlg[] = {TID_READDLG, TID_PAGEDLG, TID_PAGEDLG};
-    for (int i = 0; i < 3; ++i) {
-      ULONG id = LONGFROMMR(
-          WinSendMsg(hwndNB, BKM_INSERTPAGE, MPFROMLONG(0), MPFROM2SHORT(PAGESTYLE, BKA_LAST)));
-      WinSendMsg(hwndNB, BKM_SETSTATUSLINETEXT, MPFROMLONG(id), MPFROMP(status[i]));
-      WinSendMsg(hwndNB, BKM_SETTABTEXT, MPFROMLONG(id), MPFROMP(tabs[i]));
-      HWND hwndDlg = WinLoadDlg(hwndClient, hwndClient, TestDlgProc, NULLHANDLE, dlg[i], NULL);
-      ASSERT_NE(hwndDlg, NULLHANDLE);
-      WinSendMsg(hwndNB, BKM_SETPAGEWINDOWHWND, MPFROMLONG(id), MPFROMHWND(hwndDlg));
-      ids.push_back(id);
-      dlgs.push_back(hwndDlg);
-    }
-    QApplication::setActiveWindow(WidgetOf(hwndFrame));
-    Settle();
   }
   HWND Item(ULONG id) { return WinWindowFromID(dlgs[0], id); }
 };

@@ -23,52 +23,6 @@ std::string TabText(HWND hwndNB, ULONG id, ULONG msg = BKM_QUERYTABTEXT) {
 }
 } // namespace
 
-class PmBookTest : public PmTest {
-protected:
-  HWND hwndFrame = NULLHANDLE, hwndClient = NULLHANDLE, hwndNB = NULLHANDLE;
-  std::vector<ULONG> ids;
-  std::vector<HWND> dlgs;
-  // three pages, each with a test page dialog, as the program builds them
-  void Build() {
-    hwndFrame = CreateFrame(&hwndClient);
-    hwndNB = CreateNotebook(hwndClient);
-    ASSERT_NE(hwndNB, NULLHANDLE);
-    const char *tabs[] = {"~System", "~Memory", "~Local"};
-    const char *status[] = {"System", "Memory & Process ", "Local drives"};
-    for (int i = 0; i < 3; ++i) {
-      ULONG id = LONGFROMMR(
-          WinSendMsg(hwndNB, BKM_INSERTPAGE, MPFROMLONG(0), MPFROM2SHORT(PAGESTYLE, BKA_LAST)));
-      ASSERT_NE(id, 0u);
-      WinSendMsg(hwndNB, BKM_SETSTATUSLINETEXT, MPFROMLONG(id), MPFROMP(status[i]));
-      WinSendMsg(hwndNB, BKM_SETTABTEXT, MPFROMLONG(id), MPFROMP(tabs[i]));
-      HWND hwndDlg = WinLoadDlg(hwndClient, hwndClient, TestDlgProc, NULLHANDLE, TID_PAGEDLG, NULL);
-      ASSERT_NE(hwndDlg, NULLHANDLE);
-      WinSendMsg(hwndNB, BKM_SETPAGEWINDOWHWND, MPFROMLONG(id), MPFROMHWND(hwndDlg));
-      ids.push_back(id);
-      dlgs.push_back(hwndDlg);
-    }
-    QApplication::setActiveWindow(WidgetOf(hwndFrame));
-    Settle();
-  }
-  int TopIndex() {
-    ULONG top =
-        LONGFROMMR(WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(0), MPFROM2SHORT(BKA_TOP, 0)));
-    for (size_t i = 0; i < ids.size(); ++i)
-      if (ids[i] == top)
-        return (int)i;
-    return -1;
-  }
-  void ExpectOnlyShown(int i) {
-    EXPECT_EQ(TopIndex(), i);
-    for (size_t k = 0; k < dlgs.size(); ++k) {
-      EXPECT_EQ(WinIsWindowVisible(dlgs[k]), (BOOL)((int)k == i));
-      // and so are their controls
-      EXPECT_EQ(WinIsWindowVisible(WinWindowFromID(dlgs[k], DID_CANCEL)), (BOOL)((int)k == i))
-          << "Cancel of page " << k;
-    }
-  }
-};
-
 TEST_F(PmBookTest, PagesAreCountedOrderedAndQueried) {
   Build();
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(hwndNB, BKM_QUERYPAGECOUNT, MPVOID, MPFROMSHORT(BKA_END))), 3);
@@ -193,10 +147,7 @@ TEST_F(PmBookTest, EnterOnTheTabsPressesThePagesDefaultButton) {
   g_events.clear();
   QTest::keyClick(nb, Qt::Key_Return);
   // the commands the key gave, posted or sent
-  WinPostMsg(NULLHANDLE, WM_USER + 99, MPVOID, MPVOID);
-  QMSG q;
-  while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0) && q.msg != WM_USER + 99)
-    WinDispatchMsg(hab, &q);
+  DispatchQueued(hab);
   std::vector<EVT> cmds = EventsOf(dlgs[0], WM_COMMAND);
   ASSERT_EQ(cmds.size(), 1u);
   EXPECT_EQ(SHORT1FROMMP(cmds[0].mp1), DID_CANCEL);
@@ -398,10 +349,7 @@ TEST_F(PmBookTest, F1AsksThePageOnTopForHelp) {
     w->setFocus();
     g_events.clear();
     QTest::keyClick(w, Qt::Key_F1);
-    WinPostMsg(NULLHANDLE, WM_USER + 99, MPVOID, MPVOID);
-    QMSG q;
-    while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0) && q.msg != WM_USER + 99)
-      WinDispatchMsg(hab, &q);
+    DispatchQueued(hab);
     std::vector<EVT> help = EventsOf(dlgs[1], WM_HELP);
     ASSERT_EQ(help.size(), 1u);
     EXPECT_EQ(SHORT1FROMMP(help[0].mp1), r.idHelp);
@@ -432,10 +380,7 @@ TEST_F(PmBookTest, AHelpButtonAsksForHelpAndF1PressesIt) {
     } else {
       QTest::mouseClick(help, Qt::LeftButton);
     }
-    WinPostMsg(NULLHANDLE, WM_USER + 99, MPVOID, MPVOID);
-    QMSG q;
-    while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0) && q.msg != WM_USER + 99)
-      WinDispatchMsg(hab, &q);
+    DispatchQueued(hab);
     std::vector<EVT> asked = EventsOf(dlg, WM_HELP);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(SHORT1FROMMP(asked[0].mp1), TID_HELP);

@@ -35,5 +35,5 @@
 #define TID_R_COLOUR 507
 #define TID_R_FAR 508
 #define TID_R_GRIDHEAD 510
-#define TID_R_CELL 511 // 511 a1, 512 b1, 513 a2, 514 b2
+#define TID_R_CELL 511  // 511 a1, 512 b1, 513 a2, 514 b2
 #define TID_R_LOOSE 521 // 521 x1, 522 y1, 523 x2, 524 y2

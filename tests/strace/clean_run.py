@@ -46,6 +46,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xvfb import start_xvfb as start_private_xvfb  # noqa: E402
+
 SKIP = 77
 MAP_BOUND = 60  # seconds from start to a mapped window (strace is slow)
 EXIT_BOUND = 20  # seconds from the Cancel to the program's exit
@@ -143,27 +146,12 @@ def check(calls, display, runtime, bus_sockets=()):
     return bad
 
 
-def start_xvfb(workdir):
+def start_xvfb(work):
     """A private Xvfb on a free display, no TCP. Returns (process, N)."""
-    rd, wr = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(wr), "-nolisten", "tcp", "-screen", "0",
-         "1280x1024x24"],
-        pass_fds=(wr,), stdout=subprocess.DEVNULL,
-        stderr=open(os.path.join(workdir, "xvfb.log"), "w"))
-    os.close(wr)
-    number = b""
-    deadline = time.time() + 20
-    while time.time() < deadline and not number.endswith(b"\n"):
-        chunk = os.read(rd, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(rd)
-    if not number.strip().isdigit():
-        xvfb.kill()
+    server, number = start_private_xvfb(os.path.join(work, "xvfb.log"))
+    if server is None:
         skip("Xvfb did not start")
-    return xvfb, int(number)
+    return server, number
 
 
 def visible_window(env):

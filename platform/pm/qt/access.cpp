@@ -76,30 +76,46 @@ public:
 };
 
 // ---- tables of static texts ---------------------------------------------------
-// The grid of a dialog, read afresh: nullptr when the dialog or the grid
-// is gone.
-const PMGRID *GridOf(QWidget *dlg, int g, PMREADING *pr) {
-  PMWND *pd = dlg ? PmFromWidget(dlg) : nullptr;
-  if (!pd)
-    return nullptr;
-  *pr = PmReadDialog(pd);
-  return g >= 0 && g < (int)pr->grids.size() ? &pr->grids[g] : nullptr;
-}
+// A part of a dialog's table that no window stands for: the table itself,
+// and the headings of its columns. Each reads the dialog's grid afresh.
+class PmAccGridPart : public QAccessibleInterface {
+public:
+  PmAccGridPart(QWidget *dlg, int g) : m_dlg(dlg), m_g(g) {}
+  // The grid, read into *pr: nullptr when the dialog or the grid is gone.
+  const PMGRID *Grid(PMREADING *pr) const {
+    PMWND *pd = m_dlg ? PmFromWidget(m_dlg) : nullptr;
+    if (!pd)
+      return nullptr;
+    *pr = PmReadDialog(pd);
+    return m_g < (int)pr->grids.size() ? &pr->grids[m_g] : nullptr;
+  }
+  QObject *object() const override { return nullptr; }
+  QWindow *window() const override { return m_dlg ? m_dlg->window()->windowHandle() : nullptr; }
+  void setText(QAccessible::Text, const QString &) override {}
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.readOnly = true;
+    s.invisible = !m_dlg || !m_dlg->isVisible();
+    return s;
+  }
+
+protected:
+  QPointer<QWidget> m_dlg;
+  int m_g;
+};
 
 QAccessibleInterface *TableOf(QWidget *dlg, int g);
 
 // A column's heading: the words of the heading row over the column. It is
 // the table's first row.
-class PmAccHeader : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class PmAccHeader : public PmAccGridPart, public QAccessibleTableCellInterface {
 public:
-  PmAccHeader(QWidget *dlg, int g, int c) : m_dlg(dlg), m_g(g), m_c(c) {}
+  PmAccHeader(QWidget *dlg, int g, int c) : PmAccGridPart(dlg, g), m_c(c) {}
   bool isValid() const override {
     PMREADING r;
-    const PMGRID *pg = GridOf(m_dlg, m_g, &r);
+    const PMGRID *pg = Grid(&r);
     return pg && m_c < (int)pg->columns.size();
   }
-  QObject *object() const override { return nullptr; }
-  QWindow *window() const override { return m_dlg ? m_dlg->window()->windowHandle() : nullptr; }
   QAccessibleInterface *childAt(int, int) const override { return nullptr; }
   QAccessibleInterface *parent() const override { return TableOf(m_dlg, m_g); }
   QAccessibleInterface *child(int) const override { return nullptr; }
@@ -107,23 +123,16 @@ public:
   int indexOfChild(const QAccessibleInterface *) const override { return -1; }
   QString text(QAccessible::Text t) const override {
     PMREADING r;
-    const PMGRID *pg = GridOf(m_dlg, m_g, &r);
+    const PMGRID *pg = Grid(&r);
     return pg && t == QAccessible::Name && m_c < (int)pg->columns.size() ? pg->columns[m_c]
                                                                          : QString();
   }
-  void setText(QAccessible::Text, const QString &) override {}
   QRect rect() const override {
     PMREADING r;
-    const PMGRID *pg = GridOf(m_dlg, m_g, &r);
+    const PMGRID *pg = Grid(&r);
     return pg && m_c < (int)pg->rcColumns.size() ? Global(m_dlg, pg->rcColumns[m_c]) : QRect();
   }
   QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
-  QAccessible::State state() const override {
-    QAccessible::State s;
-    s.readOnly = true;
-    s.invisible = !m_dlg || !m_dlg->isVisible();
-    return s;
-  }
   void *interface_cast(QAccessible::InterfaceType t) override {
     return t == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface *>(this)
                                                 : nullptr;
@@ -143,23 +152,20 @@ public:
   QAccessibleInterface *table() const override { return parent(); }
 
 private:
-  QPointer<QWidget> m_dlg;
-  int m_g, m_c;
+  int m_c;
 };
 
 QAccessibleInterface *HeaderOf(QWidget *dlg, int g, int c);
 
 // The texts under a heading: the heading's columns as the first row, then
 // the rows of texts, so that every cell reads in the order of the lines.
-class PmAccTable : public QAccessibleInterface, public QAccessibleTableInterface {
+class PmAccTable : public PmAccGridPart, public QAccessibleTableInterface {
 public:
-  PmAccTable(QWidget *dlg, int g) : m_dlg(dlg), m_g(g) {}
+  PmAccTable(QWidget *dlg, int g) : PmAccGridPart(dlg, g) {}
   bool isValid() const override {
     PMREADING r;
-    return GridOf(m_dlg, m_g, &r) != nullptr;
+    return Grid(&r) != nullptr;
   }
-  QObject *object() const override { return nullptr; }
-  QWindow *window() const override { return m_dlg ? m_dlg->window()->windowHandle() : nullptr; }
   QAccessibleInterface *childAt(int x, int y) const override {
     for (int i = 0; i < childCount(); ++i)
       if (QAccessibleInterface *c = child(i); c && c->rect().contains(x, y))
@@ -181,7 +187,6 @@ public:
     return -1;
   }
   QString text(QAccessible::Text) const override { return QString(); }
-  void setText(QAccessible::Text, const QString &) override {}
   QRect rect() const override {
     QRect r;
     for (int i = 0; i < childCount(); ++i)
@@ -190,12 +195,6 @@ public:
     return r;
   }
   QAccessible::Role role() const override { return QAccessible::Table; }
-  QAccessible::State state() const override {
-    QAccessible::State s;
-    s.readOnly = true;
-    s.invisible = !m_dlg || !m_dlg->isVisible();
-    return s;
-  }
   void *interface_cast(QAccessible::InterfaceType t) override {
     return t == QAccessible::TableInterface ? static_cast<QAccessibleTableInterface *>(this)
                                             : nullptr;
@@ -205,7 +204,7 @@ public:
   QAccessibleInterface *summary() const override { return nullptr; }
   QAccessibleInterface *cellAt(int row, int column) const override {
     PMREADING r;
-    const PMGRID *pg = GridOf(m_dlg, m_g, &r);
+    const PMGRID *pg = Grid(&r);
     if (!pg || row < 0 || column < 0 || column >= (int)pg->columns.size() ||
         row > (int)pg->rows.size())
       return nullptr;
@@ -233,12 +232,12 @@ public:
   int selectedRowCount() const override { return 0; }
   int columnCount() const override {
     PMREADING r;
-    const PMGRID *pg = GridOf(m_dlg, m_g, &r);
+    const PMGRID *pg = Grid(&r);
     return pg ? (int)pg->columns.size() : 0;
   }
   int rowCount() const override {
     PMREADING r;
-    const PMGRID *pg = GridOf(m_dlg, m_g, &r);
+    const PMGRID *pg = Grid(&r);
     return pg ? 1 + (int)pg->rows.size() : 0;
   }
   QList<int> selectedColumns() const override { return {}; }
@@ -250,10 +249,6 @@ public:
   bool unselectRow(int) override { return false; }
   bool unselectColumn(int) override { return false; }
   void modelChange(QAccessibleTableModelChangeEvent *) override {}
-
-private:
-  QPointer<QWidget> m_dlg;
-  int m_g;
 };
 
 // ---- dialogs ------------------------------------------------------------------
@@ -329,6 +324,17 @@ QAccessibleInterface *HeaderOf(QWidget *dlg, int g, int c) {
   return d ? d->Made(g, c) : nullptr;
 }
 
+using Relations = QList<QPair<QAccessibleInterface *, QAccessible::Relation>>;
+
+// Windows' interfaces, each related to an interface as r says.
+Relations RelatedWindows(const std::vector<HWND> &hwnds, QAccessible::Relation r) {
+  Relations rels;
+  for (HWND h : hwnds)
+    if (PMWND *p = PmFind(h); p && p->w)
+      rels.append({QAccessible::queryAccessibleInterface(p->w), r});
+  return rels;
+}
+
 // The reading of the dialog a control is in.
 PMREADING ReadingAround(const PMWND *pw) {
   PMWND *pd = pw ? PmFind(pw->hwndParent) : nullptr;
@@ -390,18 +396,15 @@ public:
     return s;
   }
   // a label names the fields it labels
-  QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
-  relations(QAccessible::Relation match) const override {
-    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> rels;
+  Relations relations(QAccessible::Relation match) const override {
     PMWND *pw = Pm();
     if (!pw || !(match & QAccessible::Labelled))
-      return rels;
-    PMREADING r = ReadingAround(pw);
-    for (const auto &e : r.labels)
+      return {};
+    std::vector<HWND> fields;
+    for (const auto &e : ReadingAround(pw).labels)
       if (std::find(e.second.begin(), e.second.end(), pw->hwnd) != e.second.end())
-        if (PMWND *pf = PmFind(e.first); pf && pf->w)
-          rels.append({QAccessible::queryAccessibleInterface(pf->w), QAccessible::Labelled});
-    return rels;
+        fields.push_back(e.first);
+    return RelatedWindows(fields, QAccessible::Labelled);
   }
   void *interface_cast(QAccessible::InterfaceType t) override {
     int g, r, c;
@@ -488,19 +491,14 @@ public:
     s.selectableText = true;
     return s;
   }
-  QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
-  relations(QAccessible::Relation match) const override {
-    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> rels;
+  // labelled by its texts
+  Relations relations(QAccessible::Relation match) const override {
     PMWND *pw = Pm();
     if (!pw || !(match & QAccessible::Label))
-      return rels;
+      return {};
     PMREADING r = ReadingAround(pw);
     auto it = r.labels.find(pw->hwnd);
-    if (it != r.labels.end())
-      for (HWND h : it->second)
-        if (PMWND *pl = PmFind(h); pl && pl->w)
-          rels.append({QAccessible::queryAccessibleInterface(pl->w), QAccessible::Label});
-    return rels;
+    return it == r.labels.end() ? Relations() : RelatedWindows(it->second, QAccessible::Label);
   }
   void *interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::TextInterface)
