@@ -28,9 +28,11 @@ It runs once for each session of CASES: without a session bus, where
 asking one would make libdbus start dbus-launch (also with accessibility
 forced on, and with an address that names only that launcher); with a
 session bus address nobody answers at; and with a session bus of its own
-(dbus-daemon), first with the accessibility bus off, then on (the bus
-launcher of at-spi2-core running, org.a11y.Status IsEnabled true), as a
-desktop has it while a screen reader runs. The bus and its helpers run
+(dbus-daemon), first with the accessibility bus off, then with it off and
+the bus named by no address but found in the runtime directory, then on
+(the bus launcher of at-spi2-core running, org.a11y.Status IsEnabled
+true), as a desktop has it while a screen reader runs; where there is a
+bus, the program must have asked it. The bus and its helpers run
 outside the trace, with a home and a runtime directory of their own.
 Offending strace lines are printed; the trace of a failed run is kept.
 Exit status 0 = pass, 1 = fail, 77 = skipped (strace, Xvfb or xdotool
@@ -173,6 +175,7 @@ CASES = [
      {"DBUS_SESSION_BUS_ADDRESS": "autolaunch:"}, None),
     ("with a session bus address nobody answers at", {"DBUS_SESSION_BUS_ADDRESS": "unix:path=%(runtime)s/bus"}, None),
     ("with a session bus, accessibility off", {}, "off"),
+    ("with the session bus in the runtime directory, no address", {}, "runtime"),
     ("with a session bus and a screen reader's accessibility bus", {}, "on"),
 ]
 
@@ -183,10 +186,11 @@ def dbus(address, *args):
                           capture_output=True, text=True, timeout=20)
 
 
-def start_bus(work, display, a11y):
-    """A session bus of the run's own, outside the trace. Returns (process,
-    its address's socket, the accessibility bus's socket or None), or a
-    reason to leave the run out."""
+def start_bus(work, display, a11y, runtime):
+    """A session bus of the run's own, outside the trace, its socket where
+    the bus library looks without an address ("runtime": the program's
+    runtime directory) or elsewhere. Returns (process, its socket, the
+    accessibility bus's socket or None), or a reason to leave the run out."""
     if shutil.which("dbus-daemon") is None or shutil.which("dbus-send") is None:
         return "dbus-daemon is not installed"
     if a11y == "on" and not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
@@ -194,7 +198,7 @@ def start_bus(work, display, a11y):
     root = os.path.join(work, "bus")
     for d in ("", "home", "runtime"):
         os.mkdir(os.path.join(root, d), 0o700)
-    sock = os.path.join(root, "socket")
+    sock = os.path.join(runtime, "bus") if a11y == "runtime" else os.path.join(root, "socket")
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": ":%d" % display,
            "HOME": os.path.join(root, "home"), "XDG_RUNTIME_DIR": os.path.join(root, "runtime")}
     daemon = subprocess.Popen(
@@ -258,13 +262,14 @@ def run_once(program, work, case):
         "DBUS_SESSION_BUS_ADDRESS", ""))]
     daemon = None
     if bus:
-        started = start_bus(work, display, bus)
+        started = start_bus(work, display, bus, runtime)
         if isinstance(started, str):
             xvfb.terminate()
             xvfb.wait()
             return started
         daemon, sock, a11y_sock = started
-        env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + sock
+        if bus != "runtime":
+            env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + sock
         bus_sockets = [sock] + ([a11y_sock] if a11y_sock else [])
     # LeakSanitizer cannot stop the world under ptrace; the other checks of
     # a sanitizer build keep working.
@@ -317,9 +322,12 @@ def run_once(program, work, case):
     if len(bad) > MAX_SHOWN:
         failures.append("... and %d more offending calls" % (len(bad) - MAX_SHOWN))
     for d in (home, runtime):
-        left = sorted(os.listdir(d))
+        left = sorted(set(os.listdir(d)) - ({"bus"} if bus == "runtime" else set()))
         if left:
             failures.append("%s is no longer empty: %s" % (d, " ".join(left)))
+    # where there is a session bus, the program asks it
+    if bus and not any("connect(" in line and bus_sockets[0] in line for line in calls):
+        failures.append("the program never asked the session bus")
     if bus == "on" and not any(bus_sockets[1] in line for line in calls):
         failures.append("the program never joined the accessibility bus")
 

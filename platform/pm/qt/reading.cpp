@@ -4,9 +4,9 @@
 //
 // A field's prompt is the nearest text to its left on its row, else the
 // text right above it. A text that follows a field closely on its row
-// ("minutes" after a time, "serial" after a count of ports) qualifies that
-// field and prompts none: in "Ports: [1] serial [0] parallel" the second
-// count is the parallel ports', prompted by "Ports:". A text that ends
+// ("seconds" after a delay, "wide" after a length) qualifies that field
+// and prompts none: in "Size: [800] wide [600] high" the second length is
+// the height, prompted by "Size:". A text that ends
 // with a colon is always a prompt. A prompt stands before the first field
 // of its row; a field right after another one, with no text between, is
 // prompted from above.
@@ -117,7 +117,7 @@ bool ColumnsFromHeading(const std::vector<Item> &heading, const std::vector<doub
     }
   }
   for (size_t c = 0; c < n; ++c) {
-    // a word of no letters at either end joins two headings ("Drive / Label")
+    // a word of no letters at either end joins two headings ("Name / Size")
     while (!words[c].isEmpty() && !HasLetterOrDigit(words[c].front()))
       words[c].removeFirst();
     while (!words[c].isEmpty() && !HasLetterOrDigit(words[c].back()))
@@ -239,7 +239,7 @@ void PairLabels(const std::vector<Item> &labels, const std::vector<Item> &fields
     const Item *prompt = nullptr, *qualifier = nullptr;
     // Going left along its row: the first text that qualifies no field. It
     // may stand beyond other fields, each with the text that qualifies it
-    // after it ("Ports: [1] serial [0] parallel"); a field without one
+    // after it ("Size: [800] wide [600] high"); a field without one
     // before it has a prompt of its own.
     std::vector<const Item *> left;
     for (const Item &o : all)
