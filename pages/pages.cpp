@@ -38,6 +38,10 @@ static MRESULT PageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, void (*pfn
     pfnFill(hwnd);
     break;
 
+  case WM_HELP: // F1: as the Help button
+    DisplayInfo(hwnd, PageId);
+    return (MRESULT)0;
+
   case WM_COMMAND:
     switch (SHORT1FROMMP(mp1)) {
     case DID_CANCEL: // the Cancel button, Esc, or Enter on the default button

@@ -16,6 +16,7 @@ test_pkgs=(
   ntfs-3g exfat-fuse exfatprogs
   xvfb x11-utils xauth xdotool xclip libx11-dev openbox iproute2 procps
   strace locales python3
+  dbus-daemon dbus-bin at-spi2-core python3-pyatspi
   desktop-file-utils appstream lintian dpkg-dev man-db
 )
 

@@ -29,6 +29,7 @@
 #include "pm/qt/text.h"
 #include "pm/qt/windows.h"
 #include "pm_session.h"
+#include "program_run.h"
 #include "resources/resid.h"
 // the page icons' 32-pixel images, as drawn
 #include "resources/icons/local32.xpm"
@@ -38,123 +39,7 @@
 #include "scripted_host.h"
 #include "shell/shell.h"
 
-int TolvaneMain(int argc, char **argv);
-
 namespace {
-
-const char kTitle[] = "Tolvane V. 1.00     -     (C) 2026 Tolvane developers";
-
-// A scripted host that reports each query before answering it.
-class HookHost : public ScriptedHost {
-public:
-  std::function<void()> onQuery;
-  APIRET SysValue(ULONG index, uint64_t &value) override {
-    if (onQuery)
-      onQuery();
-    return ScriptedHost::SysValue(index, value);
-  }
-  APIRET DriveAlloc(ULONG drive, dos::FsAlloc &out) override {
-    if (onQuery)
-      onQuery();
-    return ScriptedHost::DriveAlloc(drive, out);
-  }
-};
-
-HWND FindKind(PMKIND kind) {
-  for (PMWND *pw : PmAllWindows())
-    if (pw->kind == kind && !pw->fDestroying)
-      return pw->hwnd;
-  return NULLHANDLE;
-}
-
-std::vector<HWND> AllOfKind(PMKIND kind) {
-  std::vector<HWND> v;
-  for (PMWND *pw : PmAllWindows())
-    if (pw->kind == kind && !pw->fDestroying)
-      v.push_back(pw->hwnd);
-  return v;
-}
-
-QWidget *Widget(HWND hwnd) {
-  PMWND *pw = PmFind(hwnd);
-  return pw ? pw->w : nullptr;
-}
-
-HWND Frame() {
-  return FindKind(PMK_FRAME);
-}
-HWND Client() {
-  return WinWindowFromID(Frame(), FID_CLIENT);
-}
-HWND Notebook() {
-  return WinWindowFromID(Client(), NOTEBOOK_ID);
-}
-
-// The page dialog of page iPage (0 to 3), by its template's first field.
-HWND PageDialog(int iPage) {
-  static const ULONG firstOwn[4] = {1006, 2002, 3101, 4101};
-  for (HWND h : AllOfKind(PMK_DIALOG))
-    if (WinWindowFromID(h, firstOwn[iPage]))
-      return h;
-  return NULLHANDLE;
-}
-
-// Turns the notebook to page iPage (0 to 3), as BKM_TURNTOPAGE does.
-void TurnTo(int iPage) {
-  WinSendMsg(Notebook(), BKM_TURNTOPAGE, MPFROMLONG(PmFind(Notebook())->pages[iPage].ulId), MPVOID);
-}
-
-// The dialog the notebook shows now.
-HWND TopPage() {
-  for (int i = 0; i < 4; i++) {
-    HWND h = PageDialog(i);
-    if (h && WinIsWindowVisible(h))
-      return h;
-  }
-  return NULLHANDLE;
-}
-
-SWP Pos(HWND hwnd) {
-  SWP swp = {};
-  WinQueryWindowPos(hwnd, &swp);
-  return swp;
-}
-
-// Runs the program with the host; `action` runs once the message loop
-// is running. A watchdog ends a loop that does not end by itself.
-struct ProgramRun {
-  HookHost host;
-  std::function<void()> onQuery;
-  std::function<void()> action;
-  bool watchdogFired = false;
-  int rc = -1;
-
-  void Go(int watchdogMs = 8000) {
-    QUIT = FALSE;
-    bool scheduled = false;
-    host.SetSysValue(QSV_BOOT_DRIVE, 3);
-    host.AddLocalDrive(3, "SYSTEM", "EXT4", 8, 512, 1000, 500);
-    host.onQuery = [&] {
-      if (onQuery)
-        onQuery();
-      if (!scheduled) { // the window layer is up: the first page is loading
-        scheduled = true;
-        QTimer::singleShot(0, [this] {
-          if (action)
-            action();
-        });
-        QTimer::singleShot(watchdogMs, [this] {
-          watchdogFired = true;
-          WinPostMsg(Frame(), WM_QUIT, MPVOID, MPVOID);
-        });
-      }
-    };
-    ScopedHost use(host);
-    char arg0[] = "tolvane", *argv[] = {arg0, nullptr};
-    rc = TolvaneMain(1, argv);
-    host.onQuery = nullptr;
-  }
-};
 
 TEST(Program, FrameAtLowerLeftWithTitleAndIcon) {
   ProgramRun run;
@@ -641,44 +526,6 @@ TEST(Program, TurnPagesByClickAndMnemonic) {
   };
   run.Go();
   EXPECT_EQ(shown, (std::vector<int>{0, 2, 1, 3, 0, 3, 2, 1, 0}));
-}
-
-// What a message box showed before it was closed.
-struct BoxSeen {
-  bool seen = false;
-  std::string title;
-  std::string text;
-  std::vector<std::string> buttons;
-  bool information = false; // shows the information icon
-};
-
-// Closes the next modal box with its only button and tells what it showed.
-void CloseNextBox(BoxSeen *seen) {
-  QTimer::singleShot(50, [seen] {
-    QWidget *box = QApplication::activeModalWidget();
-    if (!box) {
-      CloseNextBox(seen); // not up yet
-      return;
-    }
-    seen->seen = true;
-    seen->title = box->windowTitle().toStdString();
-    if (QMessageBox *mb = qobject_cast<QMessageBox *>(box))
-      seen->information = mb->icon() == QMessageBox::Information;
-    for (QLabel *l : box->findChildren<QLabel *>())
-      if (l->text().size() > (qsizetype)seen->text.size())
-        seen->text = l->text().toStdString();
-    QAbstractButton *only = nullptr;
-    for (QAbstractButton *b : box->findChildren<QAbstractButton *>()) {
-      if (!b->isVisible())
-        continue;
-      seen->buttons.push_back(b->text().remove('&').toStdString());
-      only = b;
-    }
-    if (only)
-      only->click();
-    else
-      box->close();
-  });
 }
 
 TEST(Program, HelpOnEachPage) {

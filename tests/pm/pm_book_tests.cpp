@@ -6,7 +6,9 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <tuple>
 
 #include "pmfixture.h"
 
@@ -20,52 +22,6 @@ std::string TabText(HWND hwndNB, ULONG id, ULONG msg = BKM_QUERYTABTEXT) {
   return std::string(sz, (size_t)n);
 }
 } // namespace
-
-class PmBookTest : public PmTest {
-protected:
-  HWND hwndFrame = NULLHANDLE, hwndClient = NULLHANDLE, hwndNB = NULLHANDLE;
-  std::vector<ULONG> ids;
-  std::vector<HWND> dlgs;
-  // three pages, each with a test page dialog, as the program builds them
-  void Build() {
-    hwndFrame = CreateFrame(&hwndClient);
-    hwndNB = CreateNotebook(hwndClient);
-    ASSERT_NE(hwndNB, NULLHANDLE);
-    const char *tabs[] = {"~System", "~Memory", "~Local"};
-    const char *status[] = {"System", "Memory & Process ", "Local drives"};
-    for (int i = 0; i < 3; ++i) {
-      ULONG id = LONGFROMMR(
-          WinSendMsg(hwndNB, BKM_INSERTPAGE, MPFROMLONG(0), MPFROM2SHORT(PAGESTYLE, BKA_LAST)));
-      ASSERT_NE(id, 0u);
-      WinSendMsg(hwndNB, BKM_SETSTATUSLINETEXT, MPFROMLONG(id), MPFROMP(status[i]));
-      WinSendMsg(hwndNB, BKM_SETTABTEXT, MPFROMLONG(id), MPFROMP(tabs[i]));
-      HWND hwndDlg = WinLoadDlg(hwndClient, hwndClient, TestDlgProc, NULLHANDLE, TID_PAGEDLG, NULL);
-      ASSERT_NE(hwndDlg, NULLHANDLE);
-      WinSendMsg(hwndNB, BKM_SETPAGEWINDOWHWND, MPFROMLONG(id), MPFROMHWND(hwndDlg));
-      ids.push_back(id);
-      dlgs.push_back(hwndDlg);
-    }
-    QApplication::setActiveWindow(WidgetOf(hwndFrame));
-    Settle();
-  }
-  int TopIndex() {
-    ULONG top =
-        LONGFROMMR(WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(0), MPFROM2SHORT(BKA_TOP, 0)));
-    for (size_t i = 0; i < ids.size(); ++i)
-      if (ids[i] == top)
-        return (int)i;
-    return -1;
-  }
-  void ExpectOnlyShown(int i) {
-    EXPECT_EQ(TopIndex(), i);
-    for (size_t k = 0; k < dlgs.size(); ++k) {
-      EXPECT_EQ(WinIsWindowVisible(dlgs[k]), (BOOL)((int)k == i));
-      // and so are their controls
-      EXPECT_EQ(WinIsWindowVisible(WinWindowFromID(dlgs[k], DID_CANCEL)), (BOOL)((int)k == i))
-          << "Cancel of page " << k;
-    }
-  }
-};
 
 TEST_F(PmBookTest, PagesAreCountedOrderedAndQueried) {
   Build();
@@ -191,10 +147,7 @@ TEST_F(PmBookTest, EnterOnTheTabsPressesThePagesDefaultButton) {
   g_events.clear();
   QTest::keyClick(nb, Qt::Key_Return);
   // the commands the key gave, posted or sent
-  WinPostMsg(NULLHANDLE, WM_USER + 99, MPVOID, MPVOID);
-  QMSG q;
-  while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0) && q.msg != WM_USER + 99)
-    WinDispatchMsg(hab, &q);
+  DispatchQueued(hab);
   std::vector<EVT> cmds = EventsOf(dlgs[0], WM_COMMAND);
   ASSERT_EQ(cmds.size(), 1u);
   EXPECT_EQ(SHORT1FROMMP(cmds[0].mp1), DID_CANCEL);
@@ -331,6 +284,108 @@ TEST_F(PmBookTest, ArrowKeysOnTheTabsTurnPagesRoundTheBook) {
     ASSERT_TRUE(nb->hasFocus());
     QTest::keyClick(nb, r.key);
     ExpectOnlyShown(r.iTo);
+  }
+}
+
+// The page keys turn pages from anywhere in the book, a page's controls
+// included: Ctrl+PgDn/PgUp, Alt+PgDn/PgUp and Ctrl+Tab/Ctrl+Shift+Tab, on
+// round the book. Home and End on the tabs go to the first and last page;
+// in an entry field they stay the field's.
+TEST_F(PmBookTest, PageKeysTurnPagesFromAnywhereInTheBook) {
+  Build();
+  const ULONG TABS = 0;
+  const Qt::KeyboardModifiers CTRL = Qt::ControlModifier, ALT = Qt::AltModifier,
+                              NONE = Qt::NoModifier;
+  struct ROW {
+    const char *name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    ULONG idFocus; // TABS: the notebook
+    int iFrom, iTo;
+  } rows[] = {
+      {"Ctrl+PgDn in a value field", Qt::Key_PageDown, CTRL, TID_VALUE, 0, 1},
+      {"Ctrl+PgUp in a field that takes typing", Qt::Key_PageUp, CTRL, TID_EDIT, 1, 0},
+      {"Alt+PgDn on a button", Qt::Key_PageDown, ALT, DID_CANCEL, 0, 1},
+      {"Alt+PgUp on the tabs, round the book", Qt::Key_PageUp, ALT, TABS, 0, 2},
+      {"Ctrl+PgDn on the last page, round the book", Qt::Key_PageDown, CTRL, TID_HELP, 2, 0},
+      {"Ctrl+Tab in a field", Qt::Key_Tab, CTRL, TID_EDIT, 1, 2},
+      {"Ctrl+Shift+Tab (Backtab) on a button", Qt::Key_Backtab, CTRL | Qt::ShiftModifier,
+       DID_CANCEL, 1, 0},
+      {"Ctrl+Shift+Tab on the tabs", Qt::Key_Tab, CTRL | Qt::ShiftModifier, TABS, 2, 1},
+      {"Home on the tabs", Qt::Key_Home, NONE, TABS, 2, 0},
+      {"End on the tabs", Qt::Key_End, NONE, TABS, 0, 2},
+      {"Home in a field is the field's", Qt::Key_Home, NONE, TID_EDIT, 2, 2},
+      {"PgDn alone turns nothing", Qt::Key_PageDown, NONE, TID_VALUE, 1, 1},
+      {"Shift+PgDn turns nothing", Qt::Key_PageDown, Qt::ShiftModifier, TABS, 1, 1},
+  };
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.name);
+    WinSendMsg(hwndNB, BKM_TURNTOPAGE, MPFROMLONG(ids[r.iFrom]), MPVOID);
+    QWidget *w =
+        r.idFocus == TABS ? WidgetOf(hwndNB) : WidgetOf(WinWindowFromID(dlgs[r.iFrom], r.idFocus));
+    ASSERT_NE(w, nullptr);
+    w->setFocus();
+    ASSERT_TRUE(w->hasFocus());
+    QTest::keyClick(w, r.key, r.mods);
+    ExpectOnlyShown(r.iTo);
+  }
+}
+
+// F1 asks the page for help, as WM_HELP for the control with the focus;
+// on the tabs it is the page on top's. The page stays.
+TEST_F(PmBookTest, F1AsksThePageOnTopForHelp) {
+  Build();
+  WinSendMsg(hwndNB, BKM_TURNTOPAGE, MPFROMLONG(ids[1]), MPVOID);
+  struct ROW {
+    const char *name;
+    ULONG idFocus; // 0: the tabs
+    USHORT idHelp;
+  } rows[] = {{"in a field", TID_VALUE, TID_VALUE},
+              {"on the Help button, an ordinary push button", TID_HELP, TID_HELP},
+              {"on the tabs", 0, 0}};
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.name);
+    QWidget *w = r.idFocus ? WidgetOf(WinWindowFromID(dlgs[1], r.idFocus)) : WidgetOf(hwndNB);
+    w->setFocus();
+    g_events.clear();
+    QTest::keyClick(w, Qt::Key_F1);
+    DispatchQueued(hab);
+    std::vector<EVT> help = EventsOf(dlgs[1], WM_HELP);
+    ASSERT_EQ(help.size(), 1u);
+    EXPECT_EQ(SHORT1FROMMP(help[0].mp1), r.idHelp);
+    EXPECT_EQ(SHORT1FROMMP(help[0].mp2), CMDSRC_ACCELERATOR);
+    EXPECT_TRUE(EventsOf(dlgs[1], WM_COMMAND).empty());
+    EXPECT_TRUE(WinIsWindowVisible(dlgs[1]));
+  }
+}
+
+// A help button (BS_HELP) asks for help instead of giving a command, and
+// F1 anywhere in its dialog presses it.
+TEST_F(PmBookTest, AHelpButtonAsksForHelpAndF1PressesIt) {
+  HWND hwndClient = NULLHANDLE;
+  CreateFrame(&hwndClient);
+  HWND dlg = WinLoadDlg(hwndClient, hwndClient, TestDlgProc, NULLHANDLE, TID_READDLG, NULL);
+  ASSERT_NE(dlg, NULLHANDLE);
+  WinShowWindow(dlg, TRUE);
+  Settle();
+  QWidget *help = WidgetOf(WinWindowFromID(dlg, TID_HELP));
+  QWidget *field = WidgetOf(WinWindowFromID(dlg, TID_R_NAME));
+  ASSERT_TRUE(help && field);
+  for (int how = 0; how < 2; ++how) {
+    SCOPED_TRACE(how ? "F1 in a field" : "a click");
+    g_events.clear();
+    if (how) {
+      field->setFocus();
+      QTest::keyClick(field, Qt::Key_F1);
+    } else {
+      QTest::mouseClick(help, Qt::LeftButton);
+    }
+    DispatchQueued(hab);
+    std::vector<EVT> asked = EventsOf(dlg, WM_HELP);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(SHORT1FROMMP(asked[0].mp1), TID_HELP);
+    EXPECT_EQ(SHORT1FROMMP(asked[0].mp2), CMDSRC_PUSHBUTTON);
+    EXPECT_TRUE(EventsOf(dlg, WM_COMMAND).empty());
   }
 }
 
@@ -793,6 +848,84 @@ TEST_F(PmBookTest, FocusIsMarkedOnTheDefaultButtonAndOnTheTabs) {
   nb->setFocus(Qt::OtherFocusReason);
   ASSERT_TRUE(nb->hasFocus());
   EXPECT_TRUE(nb->grab(rcTab).toImage() != tabUnfocused) << "the focused tab looks the same";
+}
+
+// How far two colours stand apart, as the ratio of their relative
+// luminances (plus 0.05 each): 1 the same, 21 black and white.
+static double Contrast(QColor a, QColor b) {
+  auto lum = [](QColor c) {
+    auto lin = [](double v) {
+      return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF()) + 0.05;
+  };
+  return std::max(lum(a), lum(b)) / std::min(lum(a), lum(b));
+}
+
+// Where an image with the focus mark differs from one without: the
+// bounding box of the differing pixels, and how far they stand apart from
+// what was there, the median of the differing pixels.
+struct MARK {
+  QRect box;
+  double contrast = 0;
+};
+static MARK MarkBetween(const QImage &with, const QImage &without) {
+  MARK m;
+  std::vector<double> c;
+  for (int y = 0; y < std::min(with.height(), without.height()); ++y)
+    for (int x = 0; x < std::min(with.width(), without.width()); ++x)
+      if (with.pixel(x, y) != without.pixel(x, y)) {
+        m.box |= QRect(x, y, 1, 1);
+        c.push_back(Contrast(with.pixelColor(x, y), without.pixelColor(x, y)));
+      }
+  if (!c.empty()) {
+    std::nth_element(c.begin(), c.begin() + c.size() / 2, c.end());
+    m.contrast = c[c.size() / 2];
+  }
+  return m;
+}
+
+// The focus is a ring that stands out at least three to one from what lies
+// under it, round most of the button or tab, and apart from the default
+// button's own mark: the default button with the focus elsewhere wears its
+// mark without the ring. So in the light palette, a dark one, and a dark
+// one whose highlight is hardly lighter than its buttons.
+TEST_F(PmBookTest, FocusRingStandsOutInLightAndDarkPalettes) {
+  QPalette dark =
+      DarkPalette(QColor(0x35, 0x35, 0x35), QColor(0x23, 0x23, 0x23), QColor(0x35, 0x35, 0x35),
+                  QColor(0x20, 0x20, 0x20), QColor(0x28, 0x28, 0x28));
+  dark.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+  QPalette dim = dark;
+  dim.setColor(QPalette::Highlight, QColor(0x45, 0x45, 0x4a));
+  struct ROW {
+    const char *name;
+    QPalette pal;
+  } rows[] = {{"light", QApplication::palette()}, {"dark", dark}, {"dark, dim highlight", dim}};
+  AppLookKept kept;
+  Build();
+  QWidget *cancel = WidgetOf(WinWindowFromID(dlgs[0], DID_CANCEL));
+  QWidget *field = WidgetOf(WinWindowFromID(dlgs[0], TID_VALUE));
+  QWidget *nb = WidgetOf(hwndNB);
+  QRect rcTab = PmNotebookGeometry(PmFind(hwndNB), nb->size(), nb->font()).rcTabs[0];
+  for (const ROW &r : rows) {
+    SCOPED_TRACE(r.name);
+    QApplication::setPalette(r.pal);
+    Settle();
+    field->setFocus();
+    ASSERT_TRUE(cancel->property("default").toBool()) << "Cancel wears the default mark";
+    QImage cancelDefault = cancel->grab().toImage(), tabPlain = nb->grab(rcTab).toImage();
+    cancel->setFocus();
+    MARK onCancel = MarkBetween(cancel->grab().toImage(), cancelDefault);
+    nb->setFocus();
+    MARK onTab = MarkBetween(nb->grab(rcTab).toImage(), tabPlain);
+    for (const auto &[what, m, size] : {std::make_tuple("button", onCancel, cancelDefault.size()),
+                                        std::make_tuple("tab", onTab, tabPlain.size())}) {
+      SCOPED_TRACE(what);
+      EXPECT_GE(m.box.width(), size.width() * 6 / 10);
+      EXPECT_GE(m.box.height(), size.height() * 6 / 10);
+      EXPECT_GE(m.contrast, 3.0);
+    }
+  }
 }
 
 // A dark palette whose Dark and Mid are nearly the window's own colour

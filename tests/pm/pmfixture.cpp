@@ -136,3 +136,50 @@ HWND PmTest::CreateNotebook(HWND hwndClient) {
   WinSetWindowPos(hwndNB, NULLHANDLE, 0, 0, r.xRight, r.yTop, SWP_SIZE | SWP_MOVE | SWP_SHOW);
   return hwndNB;
 }
+
+void PmBookTest::BuildPages(const std::vector<PAGE> &pages) {
+  const USHORT style = BKA_MAJOR | BKA_STATUSTEXTON | BKA_AUTOPAGESIZE;
+  hwndFrame = CreateFrame(&hwndClient);
+  hwndNB = CreateNotebook(hwndClient);
+  ASSERT_NE(hwndNB, NULLHANDLE);
+  for (const PAGE &pg : pages) {
+    ULONG id = LONGFROMMR(
+        WinSendMsg(hwndNB, BKM_INSERTPAGE, MPFROMLONG(0), MPFROM2SHORT(style, BKA_LAST)));
+    ASSERT_NE(id, 0u);
+    WinSendMsg(hwndNB, BKM_SETSTATUSLINETEXT, MPFROMLONG(id), MPFROMP(pg.status));
+    WinSendMsg(hwndNB, BKM_SETTABTEXT, MPFROMLONG(id), MPFROMP(pg.tab));
+    HWND hwndDlg = WinLoadDlg(hwndClient, hwndClient, TestDlgProc, NULLHANDLE, pg.idDlg, NULL);
+    ASSERT_NE(hwndDlg, NULLHANDLE);
+    WinSendMsg(hwndNB, BKM_SETPAGEWINDOWHWND, MPFROMLONG(id), MPFROMHWND(hwndDlg));
+    ids.push_back(id);
+    dlgs.push_back(hwndDlg);
+  }
+  QApplication::setActiveWindow(WidgetOf(hwndFrame));
+  Settle();
+}
+
+int PmBookTest::TopIndex() {
+  ULONG top =
+      LONGFROMMR(WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(0), MPFROM2SHORT(BKA_TOP, 0)));
+  for (size_t i = 0; i < ids.size(); ++i)
+    if (ids[i] == top)
+      return (int)i;
+  return -1;
+}
+
+void PmBookTest::ExpectOnlyShown(int i) {
+  EXPECT_EQ(TopIndex(), i);
+  for (size_t k = 0; k < dlgs.size(); ++k) {
+    EXPECT_EQ(WinIsWindowVisible(dlgs[k]), (BOOL)((int)k == i));
+    // and so are their controls
+    EXPECT_EQ(WinIsWindowVisible(WinWindowFromID(dlgs[k], DID_CANCEL)), (BOOL)((int)k == i))
+        << "Cancel of page " << k;
+  }
+}
+
+void DispatchQueued(HAB hab) {
+  WinPostMsg(NULLHANDLE, WM_USER + 99, MPVOID, MPVOID);
+  QMSG q;
+  while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0) && q.msg != WM_USER + 99)
+    WinDispatchMsg(hab, &q);
+}

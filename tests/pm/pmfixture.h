@@ -93,3 +93,31 @@ protected:
   // A notebook filling the client, with the test page as its only page.
   HWND CreateNotebook(HWND hwndClient);
 };
+
+// A frame holding a notebook whose pages show dialogs loaded from the
+// test templates, as the program builds them.
+class PmBookTest : public PmTest {
+protected:
+  struct PAGE {
+    const char *tab;
+    const char *status;
+    ULONG idDlg;
+  };
+  HWND hwndFrame = NULLHANDLE, hwndClient = NULLHANDLE, hwndNB = NULLHANDLE;
+  std::vector<ULONG> ids;
+  std::vector<HWND> dlgs;
+  // three pages, each with the test page dialog
+  void Build() {
+    BuildPages({{"~System", "System", TID_PAGEDLG},
+                {"~Memory", "Memory & Process ", TID_PAGEDLG},
+                {"~Local", "Local drives", TID_PAGEDLG}});
+  }
+  void BuildPages(const std::vector<PAGE> &pages);
+  // The index of the page on top, or -1.
+  int TopIndex();
+  // Page i is on top, and it alone shows, its controls with it.
+  void ExpectOnlyShown(int i);
+};
+
+// Dispatches what the message queue holds now, and what that posts.
+void DispatchQueued(HAB hab);

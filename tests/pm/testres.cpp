@@ -158,6 +158,46 @@ static const DLGITEMDEF FocusItems[] = {
     {WC_STATIC, TID_GREYED, "Greyed", VIS | WS_DISABLED | SS_TEXT | DT_LEFT, 4, 22, 40, 8},
 };
 
+// a dialog read as its user would: prompts to the left of their fields or
+// above them, texts that qualify the field before them, a table of texts
+// under a heading, rows of texts under no heading, and drawings
+#define RTEXT(id, text, x, y, cx)                                                                  \
+  { WC_STATIC, id, text, VIS | WS_GROUP | SS_TEXT | DT_LEFT, x, y, cx, 8 }
+static const DLGITEMDEF ReadItems[] = {
+    {WC_BUTTON, DID_OK, "OK", VIS | WS_TABSTOP | BS_DEFAULT, 4, 4, 40, 14},
+    {WC_BUTTON, TID_HELP, "~Help", VIS | WS_TABSTOP | BS_HELP, 60, 4, 40, 14},
+    {WC_STATIC, TID_PAGEICON, "#1901", VIS | WS_GROUP | SS_ICON, 270, 130, 21, 16},
+    RTEXT(600, "Name:", 10, 130, 30),
+    {WC_ENTRYFIELD, TID_R_NAME, "", VALUE, 50, 130, 60, 8},
+    RTEXT(601, "Speed", 160, 130, 40),
+    RTEXT(602, "Rate:", 10, 116, 30),
+    {WC_ENTRYFIELD, TID_R_RATE, "", VALUE, 50, 116, 60, 8},
+    {WC_ENTRYFIELD, TID_R_SPEED, "", VALUE, 160, 116, 40, 8},
+    {WC_STATIC, 603, "", VIS | WS_GROUP | SS_FGNDFRAME, 5, 100, 150, 14},
+    RTEXT(604, "Ports:", 10, 103, 30),
+    {WC_ENTRYFIELD, TID_R_SERIAL, "", VALUE, 50, 103, 12, 8},
+    RTEXT(605, "serial", 66, 103, 24),
+    {WC_ENTRYFIELD, TID_R_PARALLEL, "", VALUE, 94, 103, 12, 8},
+    RTEXT(606, "parallel", 110, 102, 30),
+    RTEXT(607, "Size:", 10, 88, 30),
+    {WC_ENTRYFIELD, TID_R_SIZE, "", VALUE, 50, 88, 30, 8},
+    RTEXT(608, "Colour:", 84, 88, 30),
+    {WC_ENTRYFIELD, TID_R_COLOUR, "", VALUE, 118, 88, 30, 8},
+    RTEXT(609, "Far:", 10, 74, 20),
+    {WC_ENTRYFIELD, TID_R_FAR, "", VALUE, 50, 74, 30, 8},
+    RTEXT(610, "note", 130, 74, 20),
+    {WC_STATIC, TID_R_GRIDHEAD, "Col A  Col B", VIS | WS_GROUP | SS_TEXT | DT_LEFT, 10, 58, 100, 8,
+     PP_COLUMNS(4.5)},
+    RTEXT(TID_R_CELL, "a1", 10, 48, 24),
+    RTEXT(TID_R_CELL + 1, "b1", 42, 48, 24),
+    RTEXT(TID_R_CELL + 2, "a2", 10, 40, 24),
+    RTEXT(TID_R_CELL + 3, "", 42, 40, 24),
+    RTEXT(TID_R_LOOSE, "x1", 150, 20, 20),
+    RTEXT(TID_R_LOOSE + 1, "y1", 180, 20, 20),
+    RTEXT(TID_R_LOOSE + 2, "x2", 150, 12, 20),
+    RTEXT(TID_R_LOOSE + 3, "y2", 180, 12, 20),
+};
+
 static const DLGTEMPLATEDEF Dialogs[] = {
     {TID_PAGEDLG, 850, "Test page", WS_CLIPSIBLINGS | WS_SAVEBITS | FS_NOBYTEALIGN, 0, 0, 0, 300,
      190, sizeof(PageItems) / sizeof(PageItems[0]), PageItems},
@@ -167,6 +207,8 @@ static const DLGTEMPLATEDEF Dialogs[] = {
      sizeof(LateDefaultItems) / sizeof(LateDefaultItems[0]), LateDefaultItems},
     {TID_FOCUSDLG, 850, "Focus", WS_VISIBLE | FS_NOBYTEALIGN, 0, 10, 10, 100, 56,
      sizeof(FocusItems) / sizeof(FocusItems[0]), FocusItems},
+    {TID_READDLG, 850, "Reading", WS_CLIPSIBLINGS | WS_SAVEBITS | FS_NOBYTEALIGN, 0, 0, 0, 300, 150,
+     sizeof(ReadItems) / sizeof(ReadItems[0]), ReadItems},
 };
 
 const RESDIR ResourceDirectory = {sizeof(Dialogs) / sizeof(Dialogs[0]), Dialogs,

@@ -7,6 +7,7 @@
 #define TID_SMALLDLG 200
 #define TID_LATEDEFAULTDLG 300
 #define TID_FOCUSDLG 400
+#define TID_READDLG 500
 #define TID_HELP 1001
 #define TID_LABEL 1010
 #define TID_VALUE 1005
@@ -24,3 +25,15 @@
 #define TID_OFF 1050
 #define TID_HIDDEN 1051
 #define TID_GREYED 1052
+// the reading dialog's fields
+#define TID_R_NAME 501
+#define TID_R_RATE 502
+#define TID_R_SPEED 503
+#define TID_R_SERIAL 504
+#define TID_R_PARALLEL 505
+#define TID_R_SIZE 506
+#define TID_R_COLOUR 507
+#define TID_R_FAR 508
+#define TID_R_GRIDHEAD 510
+#define TID_R_CELL 511  // 511 a1, 512 b1, 513 a2, 514 b2
+#define TID_R_LOOSE 521 // 521 x1, 522 y1, 523 x2, 524 y2

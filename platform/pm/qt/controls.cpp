@@ -133,13 +133,12 @@ void PmButtonWidget::paintEvent(QPaintEvent *e) {
   QPushButton::paintEvent(e);
   // Styles draw the default button and the focused one alike, and most
   // draw no focus at all before a key has moved it: the focused button gets
-  // a mark around its text then. Once the keys move the focus, the style's
-  // own mark shows on any other button.
-  if (!hasFocus() || (!isDefault() && window()->testAttribute(Qt::WA_KeyboardFocusChange)))
+  // a ring round its text, inside the default button's mark.
+  if (!hasFocus())
     return;
   QPainter p(this);
-  int m = std::max(2, std::min(height(), width()) / 6);
-  PmFocusMark(p, this, rect().adjusted(m + 1, m, -m - 1, -m));
+  int m = std::max(2, std::min(height(), width()) / 7);
+  PmFocusRing(p, rect().adjusted(m + 1, m, -m - 1, -m), palette(), QPalette::Button);
 }
 
 // The push button with the focus is the one Enter presses, so it wears the
@@ -179,9 +178,10 @@ void PmEntryWidget::paintEvent(QPaintEvent *e) {
     return;
   // the margin's frame, outside the text area
   QPainter p(this);
-  PmFrameRect(p, rect(),
-              hasFocus() ? palette().color(QPalette::Highlight)
-                         : PmLineColor(palette(), QPalette::Mid));
+  if (hasFocus())
+    PmFocusRing(p, rect(), palette(), QPalette::Base);
+  else
+    PmFrameRect(p, rect(), PmLineColor(palette(), QPalette::Mid));
 }
 
 void PmEntryWidget::keyPressEvent(QKeyEvent *e) {
@@ -214,8 +214,10 @@ QWidget *CreateButton(PMWND *pw, QWidget *parent) {
     PMWND *p = PmFind(hwnd);
     if (!p)
       return;
+    // a help button asks for help instead of giving a command
     HWND hwndTo = p->hwndOwner ? p->hwndOwner : p->hwndParent;
-    WinPostMsg(hwndTo, WM_COMMAND, MPFROMSHORT(p->id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    WinPostMsg(hwndTo, (p->flStyle & BS_HELP) ? WM_HELP : WM_COMMAND, MPFROMSHORT(p->id),
+               MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
   });
   return b;
 }

@@ -43,6 +43,22 @@ void PmDialogWidget::keyPressEvent(QKeyEvent *e) {
     e->accept();
     return;
   }
+  if (e->key() == Qt::Key_F1) {
+    // help: the dialog's help button (BS_HELP) is pressed; without one the
+    // dialog is asked with WM_HELP, for the control with the focus
+    for (PMWND *pc : PmChildren(pw->hwnd)) {
+      if (pc->kind == PMK_BUTTON && (pc->flStyle & BS_HELP) && pc->w && pc->w->isEnabled()) {
+        static_cast<QPushButton *>(pc->w)->click();
+        e->accept();
+        return;
+      }
+    }
+    PMWND *pf = PmFind(WinQueryFocus(HWND_DESKTOP));
+    USHORT id = pf && pf->hwndParent == pw->hwnd ? (USHORT)pf->id : 0;
+    WinPostMsg(pw->hwnd, WM_HELP, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    e->accept();
+    return;
+  }
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
     // a focused push button takes Enter; otherwise the default button
     // (the dialog's own focusWidget() is the last one that had the focus,

@@ -2,6 +2,7 @@
 // windows.
 #include "notebook.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -26,6 +27,7 @@ protected:
   void paintEvent(QPaintEvent *e) override;
   void mousePressEvent(QMouseEvent *e) override;
   void keyPressEvent(QKeyEvent *e) override;
+  void focusInEvent(QFocusEvent *e) override;
 };
 
 namespace {
@@ -179,6 +181,26 @@ void PmNotebookLayout(PMWND *pw) {
   pw->w->update();
 }
 
+// Tells assistive technologies that the page on top changed: its tab and
+// the one before it changed their selection, and with the keyboard on the
+// tabs the focus moved to its tab too.
+static void AnnounceTurn(PMWND *pw, int iOld, int iNew, bool fFocus) {
+  if (!QAccessible::isActive())
+    return;
+  for (int i : {iOld, iNew}) {
+    if (i < 0)
+      continue;
+    QAccessibleEvent ev(pw->w, QAccessible::Selection);
+    ev.setChild(i);
+    QAccessible::updateAccessibility(&ev);
+  }
+  if (fFocus) {
+    QAccessibleEvent ev(pw->w, QAccessible::Focus);
+    ev.setChild(iNew);
+    QAccessible::updateAccessibility(&ev);
+  }
+}
+
 BOOL PmNotebookTurnTo(PMWND *pw, ULONG ulPageId) {
   int i = IndexOf(pw, ulPageId);
   if (i < 0)
@@ -188,7 +210,7 @@ BOOL PmNotebookTurnTo(PMWND *pw, ULONG ulPageId) {
   // a focus inside the page going away moves to the tabs
   QWidget *f = PmHeadless() ? nullptr : QApplication::focusWidget();
   int iOld = IndexOf(pw, pw->ulTopPage);
-  bool focusInOld = false;
+  bool focusInOld = false, tabsHadFocus = pw->w->hasFocus();
   if (iOld >= 0) {
     PMWND *po = PmFind(pw->pages[iOld].hwndPage);
     if (po && po->w && f && po->w->isAncestorOf(f))
@@ -196,10 +218,14 @@ BOOL PmNotebookTurnTo(PMWND *pw, ULONG ulPageId) {
     if (po && po->w)
       po->w->hide();
   }
+  HWND hwnd = pw->hwnd;
+  pw->ulTopPage = ulPageId;
+  // the focus coming to the tabs tells of the tab on top itself
   if (focusInOld)
     pw->w->setFocus(Qt::OtherFocusReason);
-  pw->ulTopPage = ulPageId;
   PmNotebookLayout(pw);
+  if ((pw = PmFind(hwnd)) && IndexOf(pw, ulPageId) == i)
+    AnnounceTurn(pw, iOld, i, tabsHadFocus && pw->w->hasFocus());
   return TRUE;
 }
 
@@ -397,7 +423,7 @@ void PmNotebookWidget::paintEvent(QPaintEvent *) {
     p.drawText(rt, alTab | Qt::AlignVCenter | Qt::TextShowMnemonic,
                PmMnemonicToQt(PmText(pw->pages[i].tab)));
     if ((int)i == iTop && hasFocus())
-      PmFocusMark(p, this, g.rcTabs[i].adjusted(2, 2, -2, -2));
+      PmFocusRing(p, g.rcTabs[i].adjusted(2, 1, -2, -1), pal, QPalette::Window);
   }
 
   // the spiral binding: rings through holes near the page's left edge
@@ -441,29 +467,65 @@ void PmNotebookWidget::mousePressEvent(QMouseEvent *e) {
   QWidget::mousePressEvent(e);
 }
 
+// The keys that turn to the next page (1) or the one before (-1) from
+// anywhere in the notebook, its pages' controls included: Ctrl+PgDn and
+// Ctrl+PgUp, Alt+PgDn and Alt+PgUp, and Ctrl+Tab and Ctrl+Shift+Tab.
+static int PageStep(const QKeyEvent *e) {
+  Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+  int key = e->key();
+  if (mods == Qt::ControlModifier || mods == Qt::AltModifier) {
+    if (key == Qt::Key_PageDown)
+      return 1;
+    if (key == Qt::Key_PageUp)
+      return -1;
+  }
+  if (mods == Qt::ControlModifier && key == Qt::Key_Tab)
+    return 1;
+  if (mods == (Qt::ControlModifier | Qt::ShiftModifier) &&
+      (key == Qt::Key_Backtab || key == Qt::Key_Tab))
+    return -1;
+  return 0;
+}
+
+// The notebook's keys. Those a page's controls leave unused reach it too
+// (a key goes from the focused control up through the windows around it):
+//   on the tabs: arrows turn to the next or previous page, Home and End to
+//     the first or last, a tab's mnemonic to its page; Esc, Enter and F1
+//     are meant for the page on top;
+//   anywhere: Alt with a tab's mnemonic turns to its page, and the keys of
+//     PageStep to the next or previous page.
 void PmNotebookWidget::keyPressEvent(QKeyEvent *e) {
   PMWND *pw = PmFromWidget(this);
   if (!pw || pw->pages.empty())
     return e->ignore();
   Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
   int iTop = TopIndex(pw);
-  // Esc and Enter on the tabs are meant for the page on top
   if (hasFocus() && mods == Qt::NoModifier && iTop >= 0 &&
-      (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+      (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter ||
+       e->key() == Qt::Key_F1)) {
     PMWND *pp = PmFind(pw->pages[iTop].hwndPage);
     if (pp && pp->kind == PMK_DIALOG && pp->w) {
       QCoreApplication::sendEvent(pp->w, e);
       return;
     }
   }
+  int n = (int)pw->pages.size();
+  if (int step = PageStep(e); step && iTop >= 0) {
+    PmNotebookTurnTo(pw, pw->pages[(iTop + n + step) % n].ulId);
+    return e->accept();
+  }
   if (hasFocus() && mods == Qt::NoModifier && iTop >= 0) {
-    int n = (int)pw->pages.size();
-    if (e->key() == Qt::Key_Down || e->key() == Qt::Key_Right) {
-      PmNotebookTurnTo(pw, pw->pages[(iTop + 1) % n].ulId);
-      return e->accept();
-    }
-    if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Left) {
-      PmNotebookTurnTo(pw, pw->pages[(iTop + n - 1) % n].ulId);
+    int to = -1;
+    if (e->key() == Qt::Key_Down || e->key() == Qt::Key_Right)
+      to = (iTop + 1) % n;
+    else if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Left)
+      to = (iTop + n - 1) % n;
+    else if (e->key() == Qt::Key_Home)
+      to = 0;
+    else if (e->key() == Qt::Key_End)
+      to = n - 1;
+    if (to >= 0) {
+      PmNotebookTurnTo(pw, pw->pages[to].ulId);
       return e->accept();
     }
   }
@@ -483,6 +545,25 @@ void PmNotebookWidget::keyPressEvent(QKeyEvent *e) {
     }
   }
   e->ignore();
+}
+
+// The toolkit tells assistive technologies of the notebook's focus once
+// this returns; the tab on top is told of after that, as the one that has
+// the focus.
+void PmNotebookWidget::focusInEvent(QFocusEvent *e) {
+  QWidget::focusInEvent(e);
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        PMWND *pw = PmFromWidget(this);
+        int iTop = pw ? TopIndex(pw) : -1;
+        if (iTop >= 0 && hasFocus() && QAccessible::isActive()) {
+          QAccessibleEvent ev(this, QAccessible::Focus);
+          ev.setChild(iTop);
+          QAccessible::updateAccessibility(&ev);
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 // ---- the class ------------------------------------------------------------------

@@ -2,11 +2,17 @@
 #include "paint.h"
 
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+
+// Four edges t wide along the inside of rf.
+static void FillEdges(QPainter &p, const QRectF &rf, qreal t, const QColor &c) {
+  p.fillRect(QRectF(rf.left(), rf.top(), rf.width(), t), c);
+  p.fillRect(QRectF(rf.left(), rf.bottom() - t, rf.width(), t), c);
+  p.fillRect(QRectF(rf.left(), rf.top() + t, t, rf.height() - 2 * t), c);
+  p.fillRect(QRectF(rf.right() - t, rf.top() + t, t, rf.height() - 2 * t), c);
+}
 
 // A one-unit frame along the inside of r. At a fractional scale a one-unit
 // line falls between device pixels and an edge on the widget's border can be
@@ -20,10 +26,7 @@ void PmFrameRect(QPainter &p, const QRect &r, const QColor &c) {
     p.fillRect(rf, c);
     return;
   }
-  p.fillRect(QRectF(rf.left(), rf.top(), rf.width(), t), c);
-  p.fillRect(QRectF(rf.left(), rf.bottom() - t, rf.width(), t), c);
-  p.fillRect(QRectF(rf.left(), rf.top() + t, t, rf.height() - 2 * t), c);
-  p.fillRect(QRectF(rf.right() - t, rf.top() + t, t, rf.height() - 2 * t), c);
+  FillEdges(p, rf, t, c);
 }
 
 // A line of the palette's role, visible on the window's colour. Dark themes
@@ -40,14 +43,32 @@ QColor PmLineColor(const QPalette &pal, QPalette::ColorRole role) {
                           bg.blueF() + (t.blueF() - bg.blueF()) * k);
 }
 
-// A focus mark drawn whether or not the keyboard has moved the focus yet:
-// styles that wait for that (Fusion) would show no focus at all after the
-// program put it somewhere.
-void PmFocusMark(QPainter &p, QWidget *w, const QRect &r) {
-  QStyleOptionFocusRect o;
-  o.initFrom(w);
-  o.rect = r;
-  o.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
-  o.backgroundColor = w->palette().color(QPalette::Window);
-  w->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, w);
+static double Luminance(const QColor &c) {
+  auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+
+double PmContrast(const QColor &a, const QColor &b) {
+  double la = Luminance(a) + 0.05, lb = Luminance(b) + 0.05;
+  return la > lb ? la / lb : lb / la;
+}
+
+// The default button's mark is the style's (a darker edge, or an accent
+// colour round the whole button); the focus ring runs inside it, round the
+// text, and stays plain to see whatever the palette. Styles shade the
+// ground (a button's face runs lighter and darker, a default button's takes
+// on the accent colour), so the highlight serves only where it stands out
+// well from the ground's own colour; the text colour, which the style keeps
+// readable on its ground, serves everywhere else.
+void PmFocusRing(QPainter &p, const QRect &r, const QPalette &pal, QPalette::ColorRole ground) {
+  QColor bg = pal.color(ground), c = pal.color(QPalette::Highlight);
+  if (PmContrast(c, bg) < 4.5)
+    c = pal.color(ground == QPalette::Button ? QPalette::ButtonText
+                  : ground == QPalette::Base ? QPalette::Text
+                                             : QPalette::WindowText);
+  qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
+  qreal t = std::max(2.0, std::round(2 * dpr)) / dpr;
+  QRectF rf(r);
+  if (rf.width() >= 3 * t && rf.height() >= 3 * t)
+    FillEdges(p, rf, t, c);
 }

@@ -7,16 +7,19 @@
 #include <fontconfig/fontconfig.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <system_error>
 #include <thread>
 
 #include "accel.h"
+#include "accessbook.h"
 #include "controls.h"
 #include "frame.h"
 #include "notebook.h"
@@ -106,6 +109,34 @@ void StartupMessage(QtMsgType type, const QMessageLogContext &ctx, const QString
   _exit(1);
 }
 
+// Whether the session has a message bus that can be reached without
+// starting anything: an address none of whose transports starts a program
+// (autolaunch: starts a bus launcher, unixexec: runs one), or, without an
+// address, the socket in the session's runtime directory, where the bus
+// library looks before it falls back to starting a launcher.
+bool SessionBusThere() {
+  const char *addr = getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (addr && *addr) {
+    std::string all = addr;
+    for (size_t at = 0; at <= all.size();) {
+      size_t end = all.find(';', at);
+      if (end == std::string::npos)
+        end = all.size();
+      std::string one = all.substr(at, end - at);
+      if (one.rfind("autolaunch:", 0) == 0 || one.rfind("unixexec:", 0) == 0)
+        return false;
+      at = end + 1;
+    }
+    return true;
+  }
+  const char *runtime = getenv("XDG_RUNTIME_DIR");
+  if (!runtime || !*runtime)
+    return false;
+  struct stat st;
+  std::string bus = std::string(runtime) + "/bus";
+  return lstat(bus.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == getuid();
+}
+
 } // namespace
 
 // Started with standard input, output or error closed, the next file or
@@ -143,16 +174,17 @@ HAB WinInitialize(ULONG flOptions) {
             program_invocation_short_name);
     exit(1);
   }
-  // The program talks to its display and nobody else: the toolkit's
-  // accessibility bridge would look for its bus through the session bus
-  // (starting a bus launcher when there is none). An address of no known
-  // transport keeps it from opening any connection.
-  // The same for GTK's bridge, loaded with a GTK platform theme: it would
-  // only warn that it cannot reach that address.
-  if (!getenv("AT_SPI_BUS_ADDRESS")) {
+  // The toolkit's accessibility bridge asks the session's message bus
+  // whether assistive technologies are on (org.a11y.Status IsEnabled, or
+  // QT_LINUX_ACCESSIBILITY_ALWAYS_ON set) and then joins their bus. Without
+  // a session bus the bus library would start a launcher for one: the
+  // bridge is then given an address of no known transport, which keeps it
+  // from opening any connection.
+  if (!getenv("AT_SPI_BUS_ADDRESS") && !SessionBusThere())
     setenv("AT_SPI_BUS_ADDRESS", "none:", 1);
-    setenv("NO_AT_BRIDGE", "1", 0);
-  }
+  // GTK's bridge, loaded with a GTK platform theme, would show the same
+  // program a second time, with no windows.
+  setenv("NO_AT_BRIDGE", "1", 0);
   // Reading the font configuration (scores of files on a desktop system)
   // takes about as long as connecting to the display, and the toolkit needs
   // it as soon as the first dialog is measured. The configuration is read on
@@ -195,6 +227,7 @@ HAB WinInitialize(ULONG flOptions) {
   // stays the C locale's.
   setlocale(LC_NUMERIC, "C");
   QApplication::setQuitOnLastWindowClosed(false);
+  PmInstallAccessibility();
   StartSession();
   return (HAB)1;
 }

@@ -7,7 +7,12 @@
 
 #include "geometry.h"
 
-template <class Base> class PmWidget : public Base {
+// Marks the widgets made for windows, bound to their windows or not yet.
+struct PmWidgetTag {
+  virtual ~PmWidgetTag() = default;
+};
+
+template <class Base> class PmWidget : public Base, public PmWidgetTag {
 public:
   using Base::Base;
 

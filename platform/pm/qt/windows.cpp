@@ -2,11 +2,13 @@
 // classes.
 #include "windows.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -16,6 +18,8 @@ HWND g_hwndNext = 0x10000;
 // Which window a widget stands for. An entry may outlive its widget; it
 // counts only while the window still has that widget.
 std::unordered_map<const QWidget *, HWND> g_widgetWnds;
+// Widgets not bound yet that were given an accessible interface.
+std::unordered_set<const QWidget *> g_earlyInterfaces;
 
 std::map<std::string, PMCLASS> g_classes;
 
@@ -79,10 +83,19 @@ PMWND *PmChildWithId(HWND hwndParent, ULONG id) {
 // ---- widgets ----------------------------------------------------------------
 void PmBindWidget(const QWidget *w, HWND hwnd) {
   g_widgetWnds[w] = hwnd;
+  if (g_earlyInterfaces.erase(w))
+    if (QAccessibleInterface *iface =
+            QAccessible::queryAccessibleInterface(const_cast<QWidget *>(w)))
+      QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
 void PmUnbindWidget(const QWidget *w) {
   g_widgetWnds.erase(w);
+  g_earlyInterfaces.erase(w);
+}
+
+void PmNoteEarlyInterface(const QWidget *w) {
+  g_earlyInterfaces.insert(w);
 }
 
 PMWND *PmFromWidget(const QWidget *w) {

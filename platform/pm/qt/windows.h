@@ -110,6 +110,11 @@ inline BOOL PmIsTopLevel(const PMWND *pw) {
 PMWND *PmFromWidget(const QWidget *w);
 void PmBindWidget(const QWidget *w, HWND hwnd);
 void PmUnbindWidget(const QWidget *w);
+// A widget that is to stand for a window was given the toolkit's own
+// accessible interface before it did (its settings announce themselves as
+// it is set up): binding it drops that interface, so that the next one
+// asked for describes the window.
+void PmNoteEarlyInterface(const QWidget *w);
 QWidget *PmParentWidget(HWND hwndParent);
 
 // ---- classes ------------------------------------------------------------------
