@@ -195,6 +195,16 @@ bool CanConnect(int port) {
   return ok;
 }
 
+// An empty image file of sizeMiB MiB, for a file system to be made on.
+bool MakeImage(const std::string &path, unsigned sizeMiB) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return false;
+  bool ok = ftruncate(fd, static_cast<off_t>(sizeMiB) << 20) == 0;
+  close(fd);
+  return ok;
+}
+
 } // namespace
 
 std::string WhyNoLoopMount() {
@@ -348,14 +358,10 @@ FuseDiskMount::FuseDiskMount(FuseDisk kind, const std::string &label, unsigned s
     error_ = "cannot create the mount point";
     return;
   }
-  int fd = open(image_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0 || ftruncate(fd, static_cast<off_t>(sizeMiB) << 20) != 0) {
-    if (fd >= 0)
-      close(fd);
+  if (!MakeImage(image_, sizeMiB)) {
     error_ = "cannot create the image file";
     return;
   }
-  close(fd);
   std::string out;
   int rc = kind == FuseDisk::kNtfs3g
                ? RunCommand({"mkntfs", "-q", "-F", "-f", "-L", label, image_}, &out)
@@ -566,14 +572,10 @@ LoopExt4Mount::LoopExt4Mount(const std::string &label, unsigned sizeMiB) : dir_(
     error_ = "cannot create the mount point";
     return;
   }
-  int fd = open(image_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0 || ftruncate(fd, static_cast<off_t>(sizeMiB) << 20) != 0) {
-    if (fd >= 0)
-      close(fd);
+  if (!MakeImage(image_, sizeMiB)) {
     error_ = "cannot create the image file";
     return;
   }
-  close(fd);
   std::string out;
   if (RunCommand({"mkfs.ext4", "-q", "-F", "-L", label, image_}, &out) != 0) {
     error_ = "mkfs.ext4 failed: " + out;
