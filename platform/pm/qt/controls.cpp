@@ -32,8 +32,8 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *e) override;
-  void focusInEvent(QFocusEvent *e) override;
-  void focusOutEvent(QFocusEvent *e) override;
+  // the focus coming or going moves the default button's look
+  bool event(QEvent *e) override;
 };
 
 class PmEntryWidget : public PmWidget<QLineEdit> {
@@ -154,16 +154,12 @@ static void PmDefaultLookTo(QWidget *dialog, QWidget *focused) {
                                                                : (pc->flStyle & BS_DEFAULT) != 0);
 }
 
-void PmButtonWidget::focusInEvent(QFocusEvent *e) {
-  QPushButton::focusInEvent(e);
-  if (e->reason() != Qt::PopupFocusReason)
-    PmDefaultLookTo(parentWidget(), this);
-}
-
-void PmButtonWidget::focusOutEvent(QFocusEvent *e) {
-  QPushButton::focusOutEvent(e);
-  if (e->reason() != Qt::PopupFocusReason)
-    PmDefaultLookTo(parentWidget(), nullptr);
+bool PmButtonWidget::event(QEvent *e) {
+  bool fDone = QPushButton::event(e);
+  if ((e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) &&
+      static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason)
+    PmDefaultLookTo(parentWidget(), e->type() == QEvent::FocusIn ? this : nullptr);
+  return fDone;
 }
 
 // ---- entry fields -----------------------------------------------------------
