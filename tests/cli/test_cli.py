@@ -26,6 +26,10 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # nothing is written beside the sources
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xvfb import start_xvfb  # noqa: E402
+
 TOLVANE, SNAPSHOT = sys.argv[1], sys.argv[2]
 failures = []
 
@@ -150,30 +154,23 @@ else:
     with tempfile.TemporaryDirectory() as d:
         runtime = os.path.join(d, "run")
         os.mkdir(runtime, 0o700)
-        n = 170 + os.getpid() % 300
-        while os.path.exists(f"/tmp/.X{n}-lock"):
-            n += 1
-        xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x1024x24", "-nolisten",
-                                 "tcp"], stderr=subprocess.DEVNULL)
+        xvfb, n = start_xvfb(os.path.join(d, "xvfb.log"))
+        check(xvfb is not None, "Xvfb did not start")
         env = dict(os.environ, DISPLAY=f":{n}", XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
         env.pop("WAYLAND_DISPLAY", None)
         prog = None
         try:
-            for _ in range(100):
-                if os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                    break
-                time.sleep(0.05)
-            prog = subprocess.Popen([TOLVANE], env=env)
+            prog = subprocess.Popen([TOLVANE], env=env) if xvfb else None
+            check(prog is not None, "the program was not started")
             wid = ""
-            for _ in range(100):
+            for _ in range(100 if prog else 0):
                 wid = subprocess.run(["xdotool", "search", "--pid", str(prog.pid)], env=env,
                                      capture_output=True, text=True).stdout.split()
                 if wid:
                     break
                 time.sleep(0.1)
-            check(bool(wid), "the window did not show")
+            check(bool(wid) or prog is None, "the window did not show")
             text = run(["--text"], NO_DISPLAY).stdout
-            sections = text.split("\n\n")
 
             def paste():
                 return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=env,
@@ -205,8 +202,9 @@ else:
                     prog.wait(10)
                 except subprocess.TimeoutExpired:
                     prog.kill()
-            xvfb.terminate()
-            xvfb.wait()
+            if xvfb:
+                xvfb.terminate()
+                xvfb.wait()
 
 print("PASS" if not failures else f"{len(failures)} failures")
 sys.exit(1 if failures else 0)
