@@ -192,6 +192,13 @@ TEST(PmNoDisplay, WindowsAreMadeFilledAndReadWithoutTheToolkit) {
   EXPECT_EQ(WinQueryWindow(hwndDlg, QW_PARENT), hwndNB); // a page of the notebook
   EXPECT_EQ(HWNDFROMMR(WinSendMsg(hwndNB, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(id), MPVOID)),
             hwndDlg);
+  // its pages turn as records
+  ULONG id2 = LONGFROMMR(WinSendMsg(hwndNB, BKM_INSERTPAGE, MPFROMLONG(0),
+                                    MPFROM2SHORT(BKA_MAJOR | BKA_STATUSTEXTON, BKA_LAST)));
+  EXPECT_TRUE(LONGFROMMR(WinSendMsg(hwndNB, BKM_TURNTOPAGE, MPFROMLONG(id2), MPVOID)));
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(0), MPFROMSHORT(BKA_TOP))),
+            id2);
+  EXPECT_TRUE(LONGFROMMR(WinSendMsg(hwndNB, BKM_TURNTOPAGE, MPFROMLONG(id), MPVOID)));
   EXPECT_TRUE(WinSetDlgItemText(hwndDlg, TID_VALUE, "7.03, Rev. 0"));
   char sz[32] = "";
   WinQueryDlgItemText(hwndDlg, TID_VALUE, sizeof sz, sz);

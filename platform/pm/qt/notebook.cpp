@@ -210,7 +210,8 @@ BOOL PmNotebookTurnTo(PMWND *pw, ULONG ulPageId) {
   // a focus inside the page going away moves to the tabs
   QWidget *f = PmHeadless() ? nullptr : QApplication::focusWidget();
   int iOld = IndexOf(pw, pw->ulTopPage);
-  bool focusInOld = false, tabsHadFocus = pw->w->hasFocus();
+  // (a notebook of a session that shows nothing has no widget)
+  bool focusInOld = false, tabsHadFocus = pw->w && pw->w->hasFocus();
   if (iOld >= 0) {
     PMWND *po = PmFind(pw->pages[iOld].hwndPage);
     if (po && po->w && f && po->w->isAncestorOf(f))
@@ -224,7 +225,7 @@ BOOL PmNotebookTurnTo(PMWND *pw, ULONG ulPageId) {
   if (focusInOld)
     pw->w->setFocus(Qt::OtherFocusReason);
   PmNotebookLayout(pw);
-  if ((pw = PmFind(hwnd)) && IndexOf(pw, ulPageId) == i)
+  if ((pw = PmFind(hwnd)) && pw->w && IndexOf(pw, ulPageId) == i)
     AnnounceTurn(pw, iOld, i, tabsHadFocus && pw->w->hasFocus());
   return TRUE;
 }
