@@ -20,6 +20,7 @@
 #include <iterator>
 
 #include "text.h"
+#include "textfit.h"
 #include "units.h"
 
 namespace {
@@ -59,9 +60,7 @@ struct Word {
 std::vector<Word> WordsOf(const PMWND *ps, const QFont &font) {
   std::vector<Word> words;
   QFontMetricsF fm(font);
-  QString t = PmText(ps->text);
-  if (ps->flStyle & DT_MNEMONIC)
-    t = PmMnemonicShown(t);
+  QString t = PmDrawnText(ps);
   std::vector<PMWORD> parts;
   if (ps->cxCell > 0) {
     parts = PmCellWords(t, ps->cxCell);

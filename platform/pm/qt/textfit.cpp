@@ -28,13 +28,17 @@ bool PmSameRow(const PMWND *a, const PMWND *b) {
   return a->y < b->y + b->cy && b->y < a->y + a->cy;
 }
 
+QString PmDrawnText(const PMWND *ps) {
+  QString t = PmText(ps->text);
+  if (ps->flStyle & DT_MNEMONIC)
+    t = PmMnemonicShown(t);
+  return t;
+}
+
 // The width in pixels a static's single line of text takes, with the pixel
 // to spare that the layout keeps.
 static int TextExtent(const PMWND *pw, const QFont &font) {
-  QString t = PmText(pw->text);
-  if (pw->flStyle & DT_MNEMONIC)
-    t = PmMnemonicShown(t);
-  return (int)std::ceil(PmTextWidth(font, t, pw->cxCell)) + 1;
+  return (int)std::ceil(PmTextWidth(font, PmDrawnText(pw), pw->cxCell)) + 1;
 }
 
 // How much of a neighbouring text static its own text leaves empty on the

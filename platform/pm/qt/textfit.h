@@ -2,9 +2,13 @@
 #pragma once
 
 #include <QRect>
+#include <QString>
 
 #include "windows.h"
 
+// The text a static draws: "~" marks no longer there where it shows
+// mnemonics.
+QString PmDrawnText(const PMWND *ps);
 // Which way a static's text grows when it is too wide: 1 to the left, 2 to
 // the right, 3 both ways (centred); 0 for controls that never grow.
 int PmGrowsToward(const PMWND *pw);
