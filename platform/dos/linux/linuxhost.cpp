@@ -218,7 +218,7 @@ private:
   // once.
   const lx::VolumeFacts &Facts(DriveInfo &d) {
     if (!d.haveFacts) {
-      d.facts = lx::LookUpVolume(roots_, Device(d));
+      d.facts = lx::LookUpVolume(roots_, Device(d), IsFuseDisk(d.dm.mount));
       d.haveFacts = true;
     }
     return d.facts;

@@ -208,9 +208,9 @@ bool PlainFsType(const std::string &v) {
 
 } // namespace
 
-VolumeFacts LookUpVolume(const LinuxRoots &roots, const BlockDevice &dev) {
+VolumeFacts LookUpVolume(const LinuxRoots &roots, const BlockDevice &dev, bool fWantType) {
   std::string label, uuid, type;
-  bool haveLabel = false, haveUuid = false, haveType = false;
+  bool haveLabel = false, haveUuid = false, haveType = !fWantType;
   if (dev.major != 0) {
     std::string record;
     if (UdevRecord(roots, dev, record)) {
@@ -226,7 +226,7 @@ VolumeFacts LookUpVolume(const LinuxRoots &roots, const BlockDevice &dev) {
         uuid = v;
         haveUuid = true;
       }
-      if (FindUdevProperty(record, "ID_FS_TYPE", v) && PlainFsType(v)) {
+      if (!haveType && FindUdevProperty(record, "ID_FS_TYPE", v) && PlainFsType(v)) {
         type = v;
         haveType = true;
       }

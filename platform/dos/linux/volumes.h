@@ -61,7 +61,9 @@ struct VolumeFacts {
 // device can be read, the file system's own superblock (libblkid). A type
 // is taken only when it is letters, digits and "_-." (at most 32). Empty
 // and 0 where none of them has one. The file system itself is never asked.
-VolumeFacts LookUpVolume(const LinuxRoots &roots, const BlockDevice &dev);
+// The type is looked for only with fWantType (a FUSE driver of a disk is
+// named by it), so that no other drive has its superblock read for it.
+VolumeFacts LookUpVolume(const LinuxRoots &roots, const BlockDevice &dev, bool fWantType);
 
 } // namespace lx
 
