@@ -195,14 +195,19 @@ bool CanConnect(int port) {
   return ok;
 }
 
-// An empty image file of sizeMiB MiB, for a file system to be made on.
-bool MakeImage(const std::string &path, unsigned sizeMiB) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+// An empty image file of sizeMiB MiB for a file system to be made on, and
+// the directory it is to be mounted at (one already there will do): what
+// went wrong, or nothing.
+std::string MakeImageAndMountPoint(const std::string &image, const std::string &mountPoint,
+                                   unsigned sizeMiB) {
+  if (mkdir(mountPoint.c_str(), 0755) != 0 && errno != EEXIST)
+    return "cannot create the mount point";
+  int fd = open(image.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0)
-    return false;
+    return "cannot create the image file";
   bool ok = ftruncate(fd, static_cast<off_t>(sizeMiB) << 20) == 0;
   close(fd);
-  return ok;
+  return ok ? std::string() : "cannot create the image file";
 }
 
 } // namespace
@@ -354,14 +359,8 @@ FuseDiskMount::FuseDiskMount(FuseDisk kind, const std::string &label, unsigned s
   }
   image_ = dir_.path() + "/disk.img";
   mountPoint_ = mountPoint.empty() ? dir_.path() + "/drive" : mountPoint;
-  if (mkdir(mountPoint_.c_str(), 0755) != 0 && errno != EEXIST) {
-    error_ = "cannot create the mount point";
+  if (!(error_ = MakeImageAndMountPoint(image_, mountPoint_, sizeMiB)).empty())
     return;
-  }
-  if (!MakeImage(image_, sizeMiB)) {
-    error_ = "cannot create the image file";
-    return;
-  }
   std::string out;
   int rc = kind == FuseDisk::kNtfs3g
                ? RunCommand({"mkntfs", "-q", "-F", "-f", "-L", label, image_}, &out)
@@ -568,14 +567,8 @@ LoopExt4Mount::LoopExt4Mount(const std::string &label, unsigned sizeMiB) : dir_(
   }
   image_ = dir_.path() + "/disk.img";
   mountPoint_ = dir_.path() + "/drive with blank";
-  if (mkdir(mountPoint_.c_str(), 0755) != 0) {
-    error_ = "cannot create the mount point";
+  if (!(error_ = MakeImageAndMountPoint(image_, mountPoint_, sizeMiB)).empty())
     return;
-  }
-  if (!MakeImage(image_, sizeMiB)) {
-    error_ = "cannot create the image file";
-    return;
-  }
   std::string out;
   if (RunCommand({"mkfs.ext4", "-q", "-F", "-L", label, image_}, &out) != 0) {
     error_ = "mkfs.ext4 failed: " + out;
