@@ -41,6 +41,6 @@ const CHAR *DriveTrouble(const DRIVE *pDrv) {
 void WriteNotShown(HWND hwnd, ULONG id, ULONG Count) {
   CHAR String[64];
 
-  snprintf(String, sizeof String, "+%lu not shown", (unsigned long)Count);
+  snprintf(String, sizeof String, "+%lu" NOT_SHOWN, (unsigned long)Count);
   WinSetDlgItemText(hwnd, id, String);
 }

@@ -16,6 +16,9 @@ double DriveAvail(const DRIVE *pDrv);
 // shows ("no answer", "no access"); NULL when it answered.
 const CHAR *DriveTrouble(const DRIVE *pDrv);
 
+// The words after the count of drives left out: "+3 not shown".
+#define NOT_SHOWN " not shown"
+
 // Sets the text of control id to the count of drives left out: "+3 not
 // shown".
 void WriteNotShown(HWND hwnd, ULONG id, ULONG Count);

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <vector>
 
+#include "pages/drives.h"
 #include "resources/resid.h"
 
 namespace {
@@ -526,7 +527,7 @@ long NotShown(const std::vector<std::string> &line) {
     char *e = nullptr;
     if (t.size() > 1 && t[0] == '+') {
       long n = strtol(p + 1, &e, 10);
-      if (e != p + 1 && strcmp(e, " not shown") == 0)
+      if (e != p + 1 && strcmp(e, NOT_SHOWN) == 0)
         return n;
     }
   }

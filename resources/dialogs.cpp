@@ -126,7 +126,7 @@ static const DLGITEMDEF Page2Items[] = {
 static const DLGITEMDEF Page3Items[] = {
   PUSHBUTTONS,
   ICON(IDI_PAGE3, "#3911"),
-  HEADING(3100, "Drive / Label     FSD     Total KB   Avail KB   SpU  BpS", 16, 179, 255, 8),
+  HEADING(IDT_HEADING, "Drive / Label     FSD     Total KB   Avail KB   SpU  BpS", 16, 179, 255, 8),
   LOCAL_ROW(1, LV, L, R),
   LOCAL_ROW(2, LV, L, R),
   LOCAL_ROW(3, L, L, R),
@@ -159,7 +159,7 @@ static const DLGITEMDEF Page3Items[] = {
 static const DLGITEMDEF Page4Items[] = {
   PUSHBUTTONS,
   ICON(IDI_PAGE4, "#4901"),
-  HEADING(3100, "Drive / Label     FSD  Remote Name            Total KB   Avail KB", 4, 180, 293, 8),
+  HEADING(IDT_HEADING, "Drive / Label     FSD  Remote Name            Total KB   Avail KB", 4, 180, 293, 8),
   REMOTE_ROW(1, 167, 26),
   REMOTE_ROW(2, 159, 26),
   REMOTE_ROW(3, 151, 26),

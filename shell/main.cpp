@@ -42,7 +42,7 @@ int main(int argc, char **argv) {
 
     WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, 570, 479,
                     SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
-    WinSetWindowText(hwndFrame, "Tolvane V. 1.00     -     (C) 2026 Tolvane developers");
+    WinSetWindowText(hwndFrame, "Tolvane V. " PROGRAM_VERSION "     -     (C) 2026 Tolvane developers");
 
     // QUIT is tested before each WinGetMsg: once Cancel has been handled the
     // loop ends without waiting for another message.
