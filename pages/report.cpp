@@ -183,16 +183,13 @@ int FrameOf(const ROW &r, const std::vector<BOX> &frames) {
 // The status line of the notebook page the dialog is, else its own title.
 std::string TitleOf(HWND hwndDlg) {
   HWND hwndNB = WinQueryWindow(hwndDlg, QW_PARENT);
-  for (ULONG id = LONGFROMMR(
-           WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(0), MPFROM2SHORT(BKA_FIRST, 0)));
-       id; id = LONGFROMMR(
-               WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(id), MPFROM2SHORT(BKA_NEXT, 0)))) {
-    if (HWNDFROMMP(WinSendMsg(hwndNB, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(id), MPVOID)) != hwndDlg)
+  for (const NBPAGEREF &page : NotebookPages(hwndNB)) {
+    if (page.hwndPage != hwndDlg)
       continue;
     CHAR raw[256], utf8[1024];
     BOOKTEXT bt = {raw, sizeof raw};
     raw[0] = '\0';
-    WinSendMsg(hwndNB, BKM_QUERYSTATUSLINETEXT, MPFROMLONG(id), MPFROMP(&bt));
+    WinSendMsg(hwndNB, BKM_QUERYSTATUSLINETEXT, MPFROMLONG(page.ulPageId), MPFROMP(&bt));
     WinCpTranslateString(WinQueryAnchorBlock(hwndDlg), CP_WINTEXT, raw, CP_UTF8, sizeof utf8, utf8);
     return Trimmed(utf8);
   }
@@ -584,6 +581,17 @@ int HeadingRow(const std::vector<ROW> &rows) {
 }
 
 } // namespace
+
+std::vector<NBPAGEREF> NotebookPages(HWND hwndNB) {
+  std::vector<NBPAGEREF> pages;
+  for (ULONG id = LONGFROMMR(
+           WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(0), MPFROM2SHORT(BKA_FIRST, 0)));
+       id; id = LONGFROMMR(
+               WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(id), MPFROM2SHORT(BKA_NEXT, 0))))
+    pages.push_back(
+        {id, HWNDFROMMR(WinSendMsg(hwndNB, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(id), MPVOID))});
+  return pages;
+}
 
 std::string PageText(HWND hwndDlg) {
   std::vector<ITEM> items;

@@ -4,9 +4,19 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "json.h"
 #include "pmwin.h"
+
+// A page of the notebook: its id and its dialog window.
+struct NBPAGEREF {
+  ULONG ulPageId;
+  HWND hwndPage;
+};
+
+// The notebook's pages, in page order.
+std::vector<NBPAGEREF> NotebookPages(HWND hwndNB);
 
 // The page's text: its title, then its rows as they stand on the page,
 // each ended by a line feed. A form page gives each label with the values

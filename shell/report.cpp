@@ -10,31 +10,19 @@
 #include "pages/report.h"
 #include "shell/shell.h"
 
-// The notebook's page windows, in page order.
-static std::vector<HWND> PageWindows(HWND hwndNB) {
-  std::vector<HWND> pages;
-  for (ULONG id = LONGFROMMR(
-           WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(0), MPFROM2SHORT(BKA_FIRST, 0)));
-       id; id = LONGFROMMR(
-               WinSendMsg(hwndNB, BKM_QUERYPAGEID, MPFROMLONG(id), MPFROM2SHORT(BKA_NEXT, 0))))
-    pages.push_back(
-        HWNDFROMMR(WinSendMsg(hwndNB, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(id), MPVOID)));
-  return pages;
-}
-
 int PrintReport(HWND hwndClient, ULONG ulReport) {
-  std::vector<HWND> pages = PageWindows(WinWindowFromID(hwndClient, NOTEBOOK_ID));
+  std::vector<NBPAGEREF> pages = NotebookPages(WinWindowFromID(hwndClient, NOTEBOOK_ID));
   std::string out;
   if (ulReport == REPORT_TEXT) {
     for (size_t i = 0; i < pages.size(); ++i)
-      out += (i ? "\n" : "") + PageText(pages[i]);
+      out += (i ? "\n" : "") + PageText(pages[i].hwndPage);
   } else {
     HJSON hDoc = JsonCreate(JSON_OBJECT);
     JsonAddString(hDoc, "program", "tolvane");
     JsonAddString(hDoc, "version", PROGRAM_VERSION);
     HJSON hPages = JsonCreate(JSON_ARRAY);
     for (size_t i = 0; i < pages.size(); ++i)
-      JsonAddValue(hPages, NULL, PageJson(pages[i], (ULONG)i + 1));
+      JsonAddValue(hPages, NULL, PageJson(pages[i].hwndPage, (ULONG)i + 1));
     JsonAddValue(hDoc, "pages", hPages);
     out.resize(JsonWrite(hDoc, NULL, 0) + 1);
     out.resize(JsonWrite(hDoc, &out[0], (ULONG)out.size()));
