@@ -24,8 +24,15 @@ int PrintReport(HWND hwndClient, ULONG ulReport) {
     for (size_t i = 0; i < pages.size(); ++i)
       JsonAddValue(hPages, NULL, PageJson(pages[i].hwndPage, (ULONG)i + 1));
     JsonAddValue(hDoc, "pages", hPages);
-    out.resize(JsonWrite(hDoc, NULL, 0) + 1);
-    out.resize(JsonWrite(hDoc, &out[0], (ULONG)out.size()));
+    // written once into room for any ordinary report, twice only when
+    // it is longer
+    out.resize(65536);
+    ULONG cb = JsonWrite(hDoc, &out[0], (ULONG)out.size());
+    if (cb >= out.size()) {
+      out.resize(cb + 1);
+      cb = JsonWrite(hDoc, &out[0], (ULONG)out.size());
+    }
+    out.resize(cb);
     JsonDestroy(hDoc);
   }
   if (fwrite(out.data(), 1, out.size(), stdout) != out.size() || fflush(stdout) != 0) {

@@ -130,9 +130,15 @@ bool WriteWhole(const std::string &path, const char *data, size_t cb) {
 
 bool WritePage(HWND hwndFrame, HWND hwndNB, int n, ULONG ulPageId, std::string *pErr) {
   std::string base = g_dir + "/page" + std::to_string(n);
-  std::vector<unsigned char> png(PmWindowImagePng(hwndFrame, nullptr, 0));
-  if (png.empty() || PmWindowImagePng(hwndFrame, png.data(), (ULONG)png.size()) != png.size() ||
-      !WriteWhole(base + ".png", (const char *)png.data(), png.size())) {
+  // Each call draws and encodes the window: the first has room for any
+  // page of ordinary size, a second is made only for a larger one.
+  std::vector<unsigned char> png(1 << 20);
+  ULONG cb = PmWindowImagePng(hwndFrame, png.data(), (ULONG)png.size());
+  if (cb > png.size()) {
+    png.resize(cb);
+    cb = PmWindowImagePng(hwndFrame, png.data(), (ULONG)png.size());
+  }
+  if (cb == 0 || cb > png.size() || !WriteWhole(base + ".png", (const char *)png.data(), cb)) {
     *pErr = "cannot write " + base + ".png";
     return false;
   }
