@@ -70,12 +70,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-start_private_xvfb 140 "$work/xvfb.log" || {
-  echo "instructions.sh: could not start Xvfb" >&2
-  cat "$work/xvfb.log" >&2
-  exit 2
-}
-private_qt_session "$work/run"
+start_bench_display instructions.sh 140 "$work"
 
 # measure NAME FUNCTION PROGRAM [ARGS...]: runs PROGRAM under callgrind
 # until it enters FUNCTION, which dumps the main thread's counts so far

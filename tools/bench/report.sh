@@ -63,12 +63,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-start_private_xvfb $((100 + $$ % 400)) "$work/xvfb.log" || {
-  echo "report.sh: could not start Xvfb" >&2
-  cat "$work/xvfb.log" >&2
-  exit 2
-}
-private_qt_session "$work/run"
+start_bench_display report.sh $((100 + $$ % 400)) "$work"
 echo "Xvfb on $DISPLAY; program $program"
 
 # Milliseconds from launch to the end of `--text`, measured in this shell
@@ -90,7 +85,7 @@ run_window() {
     sed 's/^/  window: /' "$work/mapwatch.err" | tail -n 5 >&2
     return 1
   fi
-  sed -n 's/.*map_ms=\([0-9.]*\).*/\1/p' "$work/mapwatch.out"
+  field map_ms "$(cat "$work/mapwatch.out")"
 }
 
 : >"$work/report.ms"

@@ -88,6 +88,8 @@ sshfs_mnts=()
 probe_pid=""
 stopped_pids=()
 stopped_shares=3
+# the program's median time to its map, by phase
+declare -A prog_map_ms=()
 
 cleanup() {
   set +e
@@ -116,14 +118,6 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-
-# ---- a private X server ----------------------------------------------------
-start_xvfb() {
-  start_private_xvfb $((100 + $$ % 400)) "$work/xvfb.log" && return 0
-  echo "startup.sh: could not start Xvfb" >&2
-  cat "$work/xvfb.log" >&2
-  exit 2
-}
 
 # ---- an sshfs drive whose server is stopped --------------------------------
 descendants() {
@@ -230,9 +224,6 @@ EOF
 }
 
 # ---- measurement -------------------------------------------------------------
-# "map_ms=123.4 hwm_kb=45678" -> the value of one field
-field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
-
 # One run of one program; appends its line to $work/<tag>.<phase>.
 run_one() {
   local tag=$1 exe=$2 phase=$3 keep=$4 out args=()
@@ -263,6 +254,7 @@ measure() {
   done
   t_bare=$(while read -r l; do field map_ms "$l"; done <"$work/bare.$phase" | median)
   t_prog=$(while read -r l; do field map_ms "$l"; done <"$work/prog.$phase" | median)
+  prog_map_ms[$phase]=$t_prog
   m_bare=$(while read -r l; do field hwm_kb "$l"; done <"$work/bare.$phase" | median)
   m_prog=$(while read -r l; do field hwm_kb "$l"; done <"$work/prog.$phase" | median)
   rt=$(awk -v a="$t_prog" -v b="$t_bare" 'BEGIN { printf "%.3f", a / b }')
@@ -276,8 +268,7 @@ measure() {
   [ "$verdict" = PASS ]
 }
 
-start_xvfb
-private_qt_session "$work/run"
+start_bench_display startup.sh $((100 + $$ % 400)) "$work"
 echo "Xvfb on $DISPLAY; program $program${prog_args[*]:+ ${prog_args[*]}}"
 
 status=0
@@ -286,8 +277,8 @@ if [ $stopped_sshfs -eq 1 ]; then
   start_stopped_sshfs
   measure stopped-sshfs "start-up with $stopped_shares stopped sshfs drives" || { rc=$?; [ $status -eq 2 ] || status=$rc; }
   # what the stopped drives add to the program's own start-up
-  plain_ms=$(while read -r l; do field map_ms "$l"; done <"$work/prog.plain" | median)
-  stopped_ms=$(while read -r l; do field map_ms "$l"; done <"$work/prog.stopped-sshfs" | median)
+  plain_ms=${prog_map_ms[plain]:-}
+  stopped_ms=${prog_map_ms[stopped-sshfs]:-}
   if [ -n "$plain_ms" ] && [ -n "$stopped_ms" ]; then
     extra=$(awk -v a="$stopped_ms" -v b="$plain_ms" 'BEGIN { printf "%.1f", a - b }')
     printf '  %d stopped drives add %s ms to the start-up (%s ms against %s ms)\n' "$stopped_shares" "$extra" "$stopped_ms" "$plain_ms"

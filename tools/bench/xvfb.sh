@@ -42,6 +42,23 @@ private_qt_session() {
   unset WAYLAND_DISPLAY SESSION_MANAGER
 }
 
+#   start_bench_display NAME FIRST WORK
+# the private server (from display FIRST up, its messages in WORK/xvfb.log)
+# and the session of the programs run after it (WORK/run); when no server
+# starts, script NAME says so with the server's messages and exits 2.
+start_bench_display() {
+  if ! start_private_xvfb "$2" "$3/xvfb.log"; then
+    echo "$1: could not start Xvfb" >&2
+    cat "$3/xvfb.log" >&2
+    exit 2
+  fi
+  private_qt_session "$3/run"
+}
+
+#   field NAME LINE
+# "map_ms=123.4 hwm_kb=45678" -> the value of one field
+field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
+
 #   median < NUMBERS
 # prints the median of the numbers on standard input, one a line.
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
