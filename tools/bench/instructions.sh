@@ -121,6 +121,16 @@ inclusive() {
                   END { print found ? n : 0 }' "$work/$1.txt"
 }
 
+# step_count NAME FUNCTION: FUNCTION's inclusive count in NAME's main thread (0
+# if absent). The listing names a function after its file ("???:" where
+# the library has no line tables), and a member of the same name after
+# its class, so only the first counts.
+step_count() {
+  awk -v fn=":$2" '!found { i = index($0, fn)
+                            if (i > 1 && substr($0, i - 1, 1) != ":") { gsub(",", "", $1); n = $1; found = 1 } }
+                   END { print found ? n : 0 }' "$work/$1.txt"
+}
+
 mil() { awk -v n="$1" 'BEGIN { printf "%8.2f M", n / 1e6 }'; }
 
 measure bare 'QCoreApplication::exec*' "$bare" "${bare_args[@]}"
@@ -138,7 +148,7 @@ report() {
   printf '  %-12s main thread %s (loader %s)   other threads %s\n' "$name" \
     "$(mil "$main")" "$(mil "$(inclusive "$name" 'rtld.c:_dl_start ')")" "$(mil "$other")"
   for step in "$@"; do
-    printf '    %-26s %s\n' "${step%%(*}" "$(mil "$(inclusive "$name" "???:$step")")"
+    printf '    %-26s %s\n' "${step%%(*}" "$(mil "$(step_count "$name" "$step")")"
   done
 }
 
