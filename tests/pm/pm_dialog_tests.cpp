@@ -738,7 +738,7 @@ TEST_F(PmDialogTest, FocusGoesOnlyWhereItCanBeTaken) {
     EXPECT_EQ(FocusId(), id);
   }
   QTest::mouseClick(WidgetOf(WinWindowFromID(f.hwndDlg, TID_OFF)), Qt::LeftButton);
-  QMSG q;
+  QMSG q = {};
   EXPECT_FALSE(NextCommand(&q)) << "the disabled button gave command " << SHORT1FROMMP(q.mp1);
   // the greyed text's ink is all in the disabled colour
   QImage img = WidgetOf(WinWindowFromID(f.hwndDlg, TID_GREYED))->grab().toImage();
