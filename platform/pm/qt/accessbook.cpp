@@ -23,20 +23,13 @@ PMWND *NotebookOf(QWidget *w) {
   return pw && pw->kind == PMK_NOTEBOOK ? pw : nullptr;
 }
 
-int PageIndex(const PMWND *pn, ULONG ulId) {
-  for (size_t i = 0; i < pn->pages.size(); ++i)
-    if (pn->pages[i].ulId == ulId)
-      return (int)i;
-  return -1;
-}
-
 class PmAccTab : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
   PmAccTab(QWidget *nb, ULONG ulId) : m_nb(nb), m_ulId(ulId) {}
   // the notebook and the page's index in it, or nullptr once it is gone
   PMWND *Book(int *pi) const {
     PMWND *pn = NotebookOf(m_nb);
-    *pi = pn ? PageIndex(pn, m_ulId) : -1;
+    *pi = pn ? PmPageIndex(pn, m_ulId) : -1;
     return *pi >= 0 ? pn : nullptr;
   }
   QWidget *PageWidget() const {

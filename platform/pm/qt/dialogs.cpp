@@ -158,10 +158,9 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
       continue;
     if (it.pszPresParam && pc->kind == PMK_STATIC) {
       pc->duCell = PmColumnsUnits(it.pszPresParam);
-      if (!fHeadless) {
+      // (its widget is made with the dialog's other controls, where it goes)
+      if (!fHeadless)
         pc->cxCell = PmColumnsCell(font, pc->duCell);
-        PmApplyGeometry(pc);
-      }
     }
     pc->fHasDU = TRUE;
     pc->dux = it.x;

@@ -34,13 +34,6 @@ namespace {
 
 ULONG g_ulPageIdNext = 0x00010001; // page ids are never 0 and never reused
 
-int IndexOf(const PMWND *pw, ULONG ulId) {
-  for (size_t i = 0; i < pw->pages.size(); ++i)
-    if (pw->pages[i].ulId == ulId)
-      return (int)i;
-  return -1;
-}
-
 MRESULT QueryText(const std::string &s, MPARAM mp2) {
   PBOOKTEXT pbt = (PBOOKTEXT)PVOIDFROMMP(mp2);
   if (!pbt || !pbt->pString || pbt->textLen == 0)
@@ -56,7 +49,7 @@ MRESULT InsertPage(PMWND *pw, ULONG ulRef, USHORT usStyle, USHORT usOrder) {
   pg.ulId = g_ulPageIdNext++;
   pg.usStyle = usStyle;
   pg.hwndPage = NULLHANDLE;
-  int iRef = IndexOf(pw, ulRef);
+  int iRef = PmPageIndex(pw, ulRef);
   size_t at;
   switch (usOrder) {
   case BKA_FIRST:
@@ -88,7 +81,7 @@ MRESULT InsertPage(PMWND *pw, ULONG ulRef, USHORT usStyle, USHORT usOrder) {
 MRESULT QueryPageId(PMWND *pw, ULONG ulRef, USHORT usWhich) {
   if (pw->pages.empty())
     return MRFROMLONG(0);
-  int iRef = IndexOf(pw, ulRef);
+  int iRef = PmPageIndex(pw, ulRef);
   switch (usWhich) {
   case BKA_FIRST:
     return MRFROMLONG(pw->pages.front().ulId);
@@ -202,14 +195,14 @@ static void AnnounceTurn(PMWND *pw, int iOld, int iNew, bool fFocus) {
 }
 
 BOOL PmNotebookTurnTo(PMWND *pw, ULONG ulPageId) {
-  int i = IndexOf(pw, ulPageId);
+  int i = PmPageIndex(pw, ulPageId);
   if (i < 0)
     return FALSE;
   if (pw->ulTopPage == ulPageId)
     return TRUE;
   // a focus inside the page going away moves to the tabs
   QWidget *f = PmHeadless() ? nullptr : QApplication::focusWidget();
-  int iOld = IndexOf(pw, pw->ulTopPage);
+  int iOld = PmPageIndex(pw, pw->ulTopPage);
   // (a notebook of a session that shows nothing has no widget)
   bool focusInOld = false, tabsHadFocus = pw->w && pw->w->hasFocus();
   if (iOld >= 0) {
@@ -225,7 +218,7 @@ BOOL PmNotebookTurnTo(PMWND *pw, ULONG ulPageId) {
   if (focusInOld)
     pw->w->setFocus(Qt::OtherFocusReason);
   PmNotebookLayout(pw);
-  if ((pw = PmFind(hwnd)) && pw->w && IndexOf(pw, ulPageId) == i)
+  if ((pw = PmFind(hwnd)) && pw->w && PmPageIndex(pw, ulPageId) == i)
     AnnounceTurn(pw, iOld, i, tabsHadFocus && pw->w->hasFocus());
   return TRUE;
 }
@@ -238,7 +231,7 @@ static MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   case BKM_INSERTPAGE:
     return InsertPage(pw, LONGFROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
   case BKM_DELETEPAGE: {
-    int i = IndexOf(pw, LONGFROMMP(mp1));
+    int i = PmPageIndex(pw, LONGFROMMP(mp1));
     if (SHORT1FROMMP(mp2) == BKA_ALL) {
       for (PMPAGE &pg : pw->pages)
         if (PMWND *pp = PmFind(pg.hwndPage); pp && pp->w)
@@ -265,11 +258,11 @@ static MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   case BKM_QUERYPAGEID:
     return QueryPageId(pw, LONGFROMMP(mp1), SHORT1FROMMP(mp2));
   case BKM_QUERYPAGEWINDOWHWND: {
-    int i = IndexOf(pw, LONGFROMMP(mp1));
+    int i = PmPageIndex(pw, LONGFROMMP(mp1));
     return i < 0 ? MRFROMLONG(0) : (MRESULT)(uintptr_t)pw->pages[i].hwndPage;
   }
   case BKM_SETPAGEWINDOWHWND: {
-    int i = IndexOf(pw, LONGFROMMP(mp1));
+    int i = PmPageIndex(pw, LONGFROMMP(mp1));
     HWND hwndPage = HWNDFROMMP(mp2);
     if (i < 0 || (hwndPage && !PmFind(hwndPage)))
       return MRFROMLONG(FALSE);
@@ -278,7 +271,7 @@ static MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
   case BKM_SETTABTEXT:
   case BKM_SETSTATUSLINETEXT: {
-    int i = IndexOf(pw, LONGFROMMP(mp1));
+    int i = PmPageIndex(pw, LONGFROMMP(mp1));
     if (i < 0)
       return MRFROMLONG(FALSE);
     PCSZ psz = (PCSZ)PVOIDFROMMP(mp2);
@@ -289,7 +282,7 @@ static MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
   case BKM_QUERYTABTEXT:
   case BKM_QUERYSTATUSLINETEXT: {
-    int i = IndexOf(pw, LONGFROMMP(mp1));
+    int i = PmPageIndex(pw, LONGFROMMP(mp1));
     if (i < 0)
       return MRFROMLONG(0);
     return QueryText(msg == BKM_QUERYTABTEXT ? pw->pages[i].tab : pw->pages[i].status, mp2);
@@ -366,9 +359,9 @@ PMNBGEOM PmNotebookGeometry(const PMWND *pw, QSize size, const QFont &font) {
   return g;
 }
 
-static int TopIndex(const PMWND *pw) {
+int PmPageIndex(const PMWND *pw, ULONG ulId) {
   for (size_t i = 0; i < pw->pages.size(); ++i)
-    if (pw->pages[i].ulId == pw->ulTopPage)
+    if (pw->pages[i].ulId == ulId)
       return (int)i;
   return -1;
 }
@@ -398,7 +391,7 @@ void PmNotebookWidget::paintEvent(QPaintEvent *) {
   p.drawRect(QRectF(g.rcPage).adjusted(0.5, 0.5, -0.5, -0.5));
 
   // the major tabs; the top page's tab joins its page
-  int iTop = TopIndex(pw);
+  int iTop = PmPageIndex(pw, pw->ulTopPage);
   QFontMetrics fm(font());
   for (size_t i = 0; i < g.rcTabs.size(); ++i) {
     QRectF r = QRectF(g.rcTabs[i]).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -500,7 +493,7 @@ void PmNotebookWidget::keyPressEvent(QKeyEvent *e) {
   if (!pw || pw->pages.empty())
     return e->ignore();
   Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
-  int iTop = TopIndex(pw);
+  int iTop = PmPageIndex(pw, pw->ulTopPage);
   if (hasFocus() && mods == Qt::NoModifier && iTop >= 0 &&
       (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter ||
        e->key() == Qt::Key_F1)) {
@@ -557,7 +550,7 @@ void PmNotebookWidget::focusInEvent(QFocusEvent *e) {
       this,
       [this] {
         PMWND *pw = PmFromWidget(this);
-        int iTop = pw ? TopIndex(pw) : -1;
+        int iTop = pw ? PmPageIndex(pw, pw->ulTopPage) : -1;
         if (iTop >= 0 && hasFocus() && QAccessible::isActive()) {
           QAccessibleEvent ev(this, QAccessible::Focus);
           ev.setChild(iTop);

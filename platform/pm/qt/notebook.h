@@ -19,6 +19,9 @@ struct PMNBGEOM {
 };
 PMNBGEOM PmNotebookGeometry(const PMWND *pw, QSize size, const QFont &font);
 
+// The index of the page with id ulId among the notebook's pages, or -1.
+int PmPageIndex(const PMWND *pw, ULONG ulId);
+
 // Places the page windows: the one on top shown, sized to the page area
 // when its page asks for it, the others hidden.
 void PmNotebookLayout(PMWND *pw);

@@ -298,9 +298,7 @@ int PMREADING::GridOf(HWND hwnd) const {
 }
 
 QString PmShownText(const PMWND *pw) {
-  QString t = PmText(pw->text);
-  if (pw->kind != PMK_STATIC || (pw->flStyle & DT_MNEMONIC))
-    t = PmMnemonicShown(t);
+  QString t = pw->kind == PMK_STATIC ? PmDrawnText(pw) : PmMnemonicShown(PmText(pw->text));
   return t.trimmed();
 }
 
