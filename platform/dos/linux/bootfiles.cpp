@@ -121,14 +121,13 @@ bool StartsWithDigit(const std::string &s) {
 
 } // namespace
 
-bool BuildKernelFile(const LinuxRoots &roots, std::string &out) {
-  std::string release;
-  if (!ReadFirstLine(roots.proc + "/sys/kernel/osrelease", release) || release.empty())
+bool BuildKernelFile(const LinuxRoots &roots, SysFacts &facts, std::string &out) {
+  if (!KernelRelease(roots, facts))
     return false;
   out = "Internal revision";
   out += ' ';
   // the kernel file's revision holds at most 15 characters
-  out += FitVersion(release, 15);
+  out += FitVersion(facts.release, 15);
   out += '\0';
   return true;
 }

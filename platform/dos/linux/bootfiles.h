@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "roots.h"
+#include "sysvalues.h"
 
 namespace dos::lx {
 
@@ -22,7 +23,7 @@ bool OsReleaseValue(std::string_view text, const char *key, std::string &value);
 // max characters, less a number they would cut (which may leave nothing).
 std::string FitVersion(const std::string &s, size_t max);
 
-bool BuildKernelFile(const LinuxRoots &roots, std::string &out);
+bool BuildKernelFile(const LinuxRoots &roots, SysFacts &facts, std::string &out);
 bool BuildSysLevelFile(const LinuxRoots &roots, std::string &out);
 
 } // namespace dos::lx

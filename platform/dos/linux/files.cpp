@@ -187,8 +187,9 @@ OpenFile *FileTable::Find(HFILE handle) {
   return f.used ? &f : nullptr;
 }
 
-APIRET FileTable::Open(const LinuxRoots &roots, const std::vector<DriveRoot> &drives,
-                       const std::string &path, HFILE &handle) {
+APIRET FileTable::Open(const LinuxRoots &roots, SysFacts &facts,
+                       const std::vector<DriveRoot> &drives, const std::string &path,
+                       HFILE &handle) {
   ULONG drive = 0;
   std::vector<std::string> parts;
   if (APIRET rc = ParseDosPath(path, drive, parts); rc != NO_ERROR)
@@ -259,7 +260,7 @@ APIRET FileTable::Open(const LinuxRoots &roots, const std::vector<DriveRoot> &dr
     bool missing = err == ENOENT || err == ENOTDIR;
     bool built = false;
     if (missing && drive == 3 && EqualNoCase(parts, {"OS2KRNL"}))
-      built = BuildKernelFile(roots, f.data);
+      built = BuildKernelFile(roots, facts, f.data);
     else if (missing && drive == 3 && EqualNoCase(parts, {"OS2", "INSTALL", "SYSLEVEL.OS2"}))
       built = BuildSysLevelFile(roots, f.data);
     if (!built)

@@ -9,6 +9,7 @@
 
 #include "dos/host.h"
 #include "roots.h"
+#include "sysvalues.h"
 
 namespace dos {
 
@@ -43,7 +44,8 @@ struct DriveRoot {
 class FileTable {
 public:
   ~FileTable();
-  APIRET Open(const LinuxRoots &roots, const std::vector<DriveRoot> &drives,
+  // facts: the host's, for the kernel file's revision
+  APIRET Open(const LinuxRoots &roots, SysFacts &facts, const std::vector<DriveRoot> &drives,
               const std::string &path, HFILE &handle);
   APIRET Read(HFILE handle, void *buf, ULONG cb, ULONG &actual);
   APIRET Seek(HFILE handle, int64_t distance, ULONG method, uint64_t &newPos);

@@ -146,14 +146,7 @@ public:
 
   APIRET FileOpen(const std::string &path, ULONG, ULONG, HFILE &handle) override {
     LoadMounts();
-    std::vector<lx::DriveRoot> roots(26);
-    for (size_t i = 0; i < 26; ++i) {
-      roots[i].present = drives_[i].present;
-      roots[i].mountPoint = drives_[i].path;
-      // The boot drive is where the program itself runs from.
-      roots[i].reachable = !drives_[i].needsHelper || i == 2;
-    }
-    return files_.Open(roots_, roots, path, handle);
+    return files_.Open(roots_, sys_.facts, fileDrives_, path, handle);
   }
   APIRET FileRead(HFILE handle, void *buf, ULONG cb, ULONG &actual) override {
     return files_.Read(handle, buf, cb, actual);
@@ -196,6 +189,12 @@ private:
       // a FUSE file system (an NTFS disk through ntfs-3g, for one) is
       // asked through a helper too, and so is whatever lies beneath one
       d.needsHelper = d.dm.network || d.dm.behindRemoteOrFuse || IsFuseFsType(d.dm.mount.fsType);
+    }
+    for (size_t i = 0; i < 26; ++i) {
+      fileDrives_[i].present = drives_[i].present;
+      fileDrives_[i].mountPoint = drives_[i].path;
+      // The boot drive is where the program itself runs from.
+      fileDrives_[i].reachable = !drives_[i].needsHelper || i == 2;
     }
   }
 
@@ -258,6 +257,7 @@ private:
   bool helpersStarted_ = false;
   std::array<DriveInfo, 26> drives_;
   std::vector<DriveInfo> unlettered_; // past Z:, in the order they come
+  std::vector<lx::DriveRoot> fileDrives_ = std::vector<lx::DriveRoot>(26); // A: to Z: for the files
   std::vector<MountEntry> cgroupMounts_;
   lx::SlowStatvfs slow_;
   lx::FileTable files_;

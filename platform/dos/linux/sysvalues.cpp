@@ -20,10 +20,7 @@
 
 namespace dos::lx {
 
-namespace {
-
-// The kernel release, "6.1.0-13-amd64", from proc/sys/kernel/osrelease.
-bool Release(const LinuxRoots &roots, SysFacts &f) {
+bool KernelRelease(const LinuxRoots &roots, SysFacts &f) {
   if (!f.haveRelease) {
     if (!ReadFirstLine(roots.proc + "/sys/kernel/osrelease", f.release) || f.release.empty())
       return false;
@@ -31,6 +28,8 @@ bool Release(const LinuxRoots &roots, SysFacts &f) {
   }
   return true;
 }
+
+namespace {
 
 // The numbers of a release "MAJOR.MINOR.PATCH[-extra]"; missing parts
 // are 0. Returns false when it does not start with a digit.
@@ -349,7 +348,7 @@ APIRET QuerySysValue(const LinuxRoots &roots, SysState &st, ULONG index, uint64_
   case QSV_VERSION_MINOR:
   case QSV_VERSION_REVISION: {
     uint64_t n[3];
-    if (!Release(roots, st.facts))
+    if (!KernelRelease(roots, st.facts))
       return ApiretFromErrno(errno ? errno : EINVAL);
     if (!ReleaseNumbers(st.facts.release, n))
       return ERROR_INVALID_DATA;

@@ -37,6 +37,10 @@ struct SysState {
   std::vector<CgroupDir> cgroups;
 };
 
+// The kernel release, "6.1.0-13-amd64", from proc/sys/kernel/osrelease,
+// read into f at its first use; false when there is none.
+bool KernelRelease(const LinuxRoots &roots, SysFacts &f);
+
 // Whether index is one of the memory figures (which want the cgroups).
 bool IsMemoryValue(ULONG index);
 
