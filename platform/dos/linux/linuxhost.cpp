@@ -34,8 +34,6 @@ struct DriveInfo {
   lx::BlockDevice device;
   bool haveFacts = false; // label, serial and type of a local drive's device
   lx::VolumeFacts facts;
-  bool haveNetVolume = false;
-  FsVolume netVolume;
 };
 
 // A FUSE driver of a disk: "fuseblk" (ntfs-3g, exfat-fuse), or a "fuse."
@@ -90,17 +88,14 @@ public:
       out = Facts(*d).volume;
       return NO_ERROR;
     }
-    if (!d->haveNetVolume) {
-      // A network file system has no label; its serial is the file
-      // system id the server gives.
-      struct statvfs sv {};
-      APIRET rc = Statvfs(*d, sv);
-      if (rc != NO_ERROR)
-        return rc;
-      d->netVolume.serial = static_cast<uint32_t>(sv.f_fsid & 0xFFFFFFFFu);
-      d->haveNetVolume = true;
-    }
-    out = d->netVolume;
+    // A network file system has no label; its serial is the file system
+    // id the server gives.
+    struct statvfs sv {};
+    APIRET rc = Statvfs(*d, sv);
+    if (rc != NO_ERROR)
+      return rc;
+    out = FsVolume();
+    out.serial = static_cast<uint32_t>(sv.f_fsid & 0xFFFFFFFFu);
     return NO_ERROR;
   }
 

@@ -329,9 +329,7 @@ void SlowStatvfs::WaitOnce() {
   }
 }
 
-APIRET SlowStatvfs::Query(const std::string &path, struct statvfs &out, bool *pfAnswered) {
-  if (pfAnswered)
-    *pfAnswered = false;
+APIRET SlowStatvfs::Query(const std::string &path, struct statvfs &out) {
   ReapFinished();
   Helper *h = Find(path);
   if (!h) {
@@ -340,12 +338,8 @@ APIRET SlowStatvfs::Query(const std::string &path, struct statvfs &out, bool *pf
   }
   while (h->state == Helper::kPending)
     WaitOnce();
-  if (h->state == Helper::kAnswered) {
-    if (pfAnswered)
-      *pfAnswered = true;
-    if (h->rc == NO_ERROR)
-      out = h->sv;
-  }
+  if (h->state == Helper::kAnswered && h->rc == NO_ERROR)
+    out = h->sv;
   return h->rc;
 }
 

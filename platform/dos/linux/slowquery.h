@@ -40,12 +40,8 @@ public:
 
   // The answer for path (started now if it was not), waiting for it until
   // the deadline at most and taking in the other helpers' answers
-  // meanwhile. *pfAnswered: the helper gave an answer, a failure included
-  // (not a time-out, nor a failure to start it).
-  APIRET Query(const std::string &path, struct statvfs &out, bool *pfAnswered = nullptr);
-
-  // Waits for the helpers that have ended.
-  void ReapFinished();
+  // meanwhile.
+  APIRET Query(const std::string &path, struct statvfs &out);
 
   // What a helper hands back: statfs, a bare system call (statvfs may read
   // the mount table in some C libraries, which a child of a threaded
@@ -67,6 +63,8 @@ private:
     struct statvfs sv {};
   };
 
+  // Waits for the helpers that have ended.
+  void ReapFinished();
   Helper *Find(const std::string &path);
   void Launch(Helper &h);
   // Takes in what h's pipe has for us.
