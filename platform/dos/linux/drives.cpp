@@ -11,7 +11,6 @@ namespace dos {
 namespace {
 
 // Mount point b lies strictly beneath mount point a.
-// Mount point b lies strictly beneath mount point a.
 bool IsBeneath(const std::string &a, const std::string &b) {
   if (a == "/")
     return b.size() > 1 && b[0] == '/';
@@ -97,7 +96,7 @@ std::vector<DriveMount> SelectDrives(const std::vector<MountEntry> &mounts) {
   // mounted beneath it as much as a stopped server does.
   std::vector<std::string> unsurePoints;
   for (const auto &[point, index] : top)
-    if (IsNetworkFsType(mounts[index].fsType) || IsFuseFsType(mounts[index].fsType))
+    if (MayNotAnswerFsType(mounts[index].fsType))
       unsurePoints.push_back(point);
   auto behindRemoteOrFuse = [&](const std::string &point) {
     for (const std::string &n : unsurePoints)
@@ -132,7 +131,7 @@ std::vector<DriveMount> SelectDrives(const std::vector<MountEntry> &mounts) {
         continue;
       bool devSource = m.source.compare(0, 5, "/dev/") == 0;
       // FUSE file systems are drives only as drivers of a disk
-      if (t.substr(0, 5) == "fuse." || t.substr(0, 8) == "fuseblk.") {
+      if (StripFusePrefix(t).size() != t.size()) {
         if (!devSource)
           continue;
       } else if (!(devSource && m.major != 0) && !IsDiskFsType(t)) {

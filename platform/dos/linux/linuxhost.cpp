@@ -171,7 +171,7 @@ private:
     // answered: closing one may wait for the file system as long
     std::vector<dev_t> slow;
     for (const MountEntry &m : mounts)
-      if (IsNetworkFsType(m.fsType) || IsFuseFsType(m.fsType))
+      if (MayNotAnswerFsType(m.fsType))
         slow.push_back(makedev(m.major, m.minor));
     slow_.SetSlowDevices(std::move(slow));
     std::vector<DriveMount> sel = SelectDrives(mounts);

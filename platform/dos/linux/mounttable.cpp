@@ -152,6 +152,10 @@ bool IsFuseFsType(std::string_view fsType) {
   return fsType == "fuse" || fsType == "fuseblk" || StripFusePrefix(fsType).size() != fsType.size();
 }
 
+bool MayNotAnswerFsType(std::string_view fsType) {
+  return IsNetworkFsType(fsType) || IsFuseFsType(fsType);
+}
+
 bool IsNeverDriveType(std::string_view t) {
   static const char *const kNever[] = {
       "proc",        "sysfs",   "tmpfs",    "ramfs",      "devtmpfs",   "devpts",     "cgroup",

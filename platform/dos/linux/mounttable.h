@@ -50,6 +50,8 @@ bool IsNetworkFsType(std::string_view fsType);
 // A FUSE file system ("fuseblk", "fuse.sshfs"): answered by a process of
 // its own, which may be stopped or stuck.
 bool IsFuseFsType(std::string_view fsType);
+// A file system that may not answer: a network or a FUSE one.
+bool MayNotAnswerFsType(std::string_view fsType);
 // Types that are never drives: kernel interfaces, memory-backed file
 // systems, unions of other file systems and packaged read-only images.
 bool IsNeverDriveType(std::string_view fsType);
