@@ -14,7 +14,7 @@ namespace {
 // 0 is the current drive, which is the boot drive C:.
 bool DriveNumber(ULONG in, ULONG &out) {
   if (in == 0) {
-    out = 3;
+    out = dos::kBootDrive;
     return true;
   }
   if (in > 26)

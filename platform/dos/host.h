@@ -17,6 +17,10 @@ namespace dos {
 // The largest 32-bit unsigned value, which the entry points clamp to.
 constexpr uint64_t kMax32 = 0xFFFFFFFFull;
 
+// The drive of the root file system, C:: the boot drive, and the current
+// drive of every process.
+constexpr ULONG kBootDrive = 3;
+
 // The number of the first file system without a drive letter.
 constexpr ULONG kFirstUnlettered = FSA_FIRST_UNLETTERED;
 

@@ -259,9 +259,10 @@ APIRET FileTable::Open(const LinuxRoots &roots, SysFacts &facts,
     // real file of that name.
     bool missing = err == ENOENT || err == ENOTDIR;
     bool built = false;
-    if (missing && drive == 3 && EqualNoCase(parts, {"OS2KRNL"}))
+    if (missing && drive == kBootDrive && EqualNoCase(parts, {"OS2KRNL"}))
       built = BuildKernelFile(roots, facts, f.data);
-    else if (missing && drive == 3 && EqualNoCase(parts, {"OS2", "INSTALL", "SYSLEVEL.OS2"}))
+    else if (missing && drive == kBootDrive &&
+             EqualNoCase(parts, {"OS2", "INSTALL", "SYSLEVEL.OS2"}))
       built = BuildSysLevelFile(roots, f.data);
     if (!built)
       return ApiretFromErrno(err);
@@ -353,7 +354,7 @@ APIRET FileTable::Close(HFILE handle) {
 namespace dos {
 
 APIRET ParseDosPath(const std::string &path, ULONG &drive, std::vector<std::string> &parts) {
-  drive = 3;
+  drive = kBootDrive;
   std::string rest = path;
   if (path.size() >= 2 && path[1] == ':') {
     if (!DriveOfLetter(path[0], drive))

@@ -189,7 +189,7 @@ private:
       fileDrives_[i].present = drives_[i].present;
       fileDrives_[i].mountPoint = drives_[i].path;
       // The boot drive is where the program itself runs from.
-      fileDrives_[i].reachable = !drives_[i].needsHelper || i == 2;
+      fileDrives_[i].reachable = !drives_[i].needsHelper || i + 1 == kBootDrive;
     }
   }
 

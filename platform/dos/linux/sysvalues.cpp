@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "clock.h"
+#include "dos/host.h"
 #include "errors.h"
 #include "readers.h"
 
@@ -282,7 +283,7 @@ APIRET QuerySysValue(const LinuxRoots &roots, SysState &st, ULONG index, uint64_
   case QSV_MAX_VDM_SESSIONS:
     return ERROR_NOT_SUPPORTED;
   case QSV_BOOT_DRIVE:
-    value = 3; // the root file system is drive C:
+    value = kBootDrive;
     return NO_ERROR;
   case QSV_DYN_PRI_VARIATION: {
     int policy = sched_getscheduler(0);
