@@ -237,24 +237,21 @@ ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG cchBufferMax, PSZ pch
 }
 
 // ---- the font of a dialog page ------------------------------------------------
-void PmFitDialog(PMWND *pd, QSize area) {
+BOOL PmFitDialog(PMWND *pd, QSize area) {
   if (!pd || pd->kind != PMK_DIALOG || !pd->fHasDU || !pd->w || area.isEmpty())
-    return;
+    return FALSE;
   QFont f = PmFontToFit(QApplication::font(), pd->ducx, pd->ducy, area);
   if (f == pd->w->font())
-    return;
-  HWND hwndDlg = pd->hwnd;
+    return FALSE;
   pd->w->setFont(f);
   // the controls from the template go where their units now fall
-  for (PMWND *pc : PmChildren(hwndDlg)) {
+  for (PMWND *pc : PmChildren(pd->hwnd)) {
     if (!pc->fHasDU)
       continue;
     PmDuToPixels(f, pc->dux, pc->duy, pc->ducx, pc->ducy, &pc->x, &pc->y, &pc->cx, &pc->cy);
     pc->cxCell = PmColumnsCell(f, pc->duCell);
   }
-  for (PMWND *pc : PmChildren(hwndDlg))
-    if (pc->fHasDU && pc->w)
-      PmApplyGeometry(pc);
+  return TRUE;
 }
 
 BOOL WinMapDlgPoints(HWND hwndDlg, PPOINTL prgwptl, ULONG cwpt, BOOL fCalcWindowCoords) {

@@ -139,10 +139,11 @@ void PmNotebookLayout(PMWND *pw) {
     PMWND *pp = PmFind(pg.hwndPage);
     if (!pp || !pp->w)
       continue;
+    BOOL fRefit = FALSE;
     if (pg.usStyle & BKA_AUTOPAGESIZE) {
       const QRect &a = g.rcPageArea;
       // a dialog page takes the font its template fits the page area in
-      PmFitDialog(pp, a.size());
+      fRefit = PmFitDialog(pp, a.size());
       pp->x = a.x();
       pp->y = pw->w->height() - (a.y() + a.height());
       pp->cx = a.width();
@@ -152,6 +153,8 @@ void PmNotebookLayout(PMWND *pw) {
       pp->y = pw->w->height() - (g.rcPageArea.y() + pp->cy);
     }
     QWidget *parent = pp->w->parentWidget();
+    QSize sizeWas = pp->w->size();
+    bool fShown = pp->w->isVisible();
     pp->w->setGeometry(pp->x, (parent ? parent->height() : 0) - pp->y - pp->cy, pp->cx, pp->cy);
     // the page's WM_SIZE, sent from the resize, may destroy the page or the
     // notebook
@@ -162,9 +165,15 @@ void PmNotebookLayout(PMWND *pw) {
     bool top = pg.ulId == pw->ulTopPage;
     if (!top)
       pp->w->hide();
-    PmSizeChanged(pp);
-    if (!PmFind(hwnd))
-      return;
+    // A shown page that changed its size has been laid out by its resize;
+    // one that kept its size, its font and the size it told of needs
+    // nothing.
+    bool fResized = pp->w->size() != sizeWas;
+    if (fResized ? !fShown : (fRefit || pp->cx != pp->cxNotified || pp->cy != pp->cyNotified)) {
+      PmSizeChanged(pp);
+      if (!PmFind(hwnd))
+        return;
+    }
   }
   for (const PMPAGE &pg : pages) {
     PMWND *pp = PmFind(pg.hwndPage);
